@@ -1,0 +1,71 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace pb::log {
+namespace {
+
+Capture* g_capture = nullptr;
+
+std::shared_ptr<spdlog::logger>& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        auto l = std::make_shared<spdlog::logger>("pinbloom", console);
+        l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        l->set_level(spdlog::level::debug);
+        console->set_level(spdlog::level::info);
+        return l;
+    }();
+    return logger;
+}
+
+spdlog::level::level_enum ToSpd(Level level) {
+    switch (level) {
+    case Level::Debug: return spdlog::level::debug;
+    case Level::Info: return spdlog::level::info;
+    case Level::Warning: return spdlog::level::warn;
+    case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+void Init(const std::string& filePath) {
+    auto& logger = Logger();
+    if (filePath.empty()) return;
+    try {
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, true);
+        file->set_level(spdlog::level::debug);
+        file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        logger->sinks().push_back(file);
+        logger->flush_on(spdlog::level::info);
+    } catch (const spdlog::spdlog_ex& e) {
+        logger->warn("Cannot open log file {}: {}", filePath, e.what());
+    }
+}
+
+void SetConsoleLevel(Level level) {
+    auto& sinks = Logger()->sinks();
+    if (!sinks.empty()) sinks.front()->set_level(ToSpd(level));
+}
+
+void Write(Level level, std::string_view message) {
+    if (g_capture) g_capture->lines_.emplace_back(message);
+    Logger()->log(ToSpd(level), "{}", message);
+}
+
+Capture::Capture() : previous_(g_capture) { g_capture = this; }
+Capture::~Capture() { g_capture = previous_; }
+
+bool Capture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+size_t Capture::Count(std::string_view text) const {
+    size_t n = 0;
+    for (const auto& l : lines_) n += l.find(text) != std::string::npos;
+    return n;
+}
+
+} // namespace pb::log

@@ -1,0 +1,45 @@
+#pragma once
+#include <fmt/format.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pb::log {
+
+enum class Level { Debug, Info, Warning, Error };
+
+/// Sends the log to stderr and, when `filePath` is not empty, to that file as well.
+void Init(const std::string& filePath);
+/// Quiets stderr below `level` (the file keeps everything).
+void SetConsoleLevel(Level level);
+void Write(Level level, std::string_view message);
+
+template <typename... A>
+void Debug(fmt::format_string<A...> f, A&&... a) { Write(Level::Debug, fmt::format(f, std::forward<A>(a)...)); }
+template <typename... A>
+void Info(fmt::format_string<A...> f, A&&... a) { Write(Level::Info, fmt::format(f, std::forward<A>(a)...)); }
+template <typename... A>
+void Warning(fmt::format_string<A...> f, A&&... a) { Write(Level::Warning, fmt::format(f, std::forward<A>(a)...)); }
+template <typename... A>
+void Error(fmt::format_string<A...> f, A&&... a) { Write(Level::Error, fmt::format(f, std::forward<A>(a)...)); }
+
+/// Records every message written while it lives (tests read the game's log lines through it).
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+    bool Contains(std::string_view text) const;
+    size_t Count(std::string_view text) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    friend void Write(Level, std::string_view);
+    std::vector<std::string> lines_;
+    Capture* previous_;
+};
+
+} // namespace pb::log
