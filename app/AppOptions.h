@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    int frames = 0; ///< 0: run until the window closes
+    std::string dataDir;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string lang;
+    std::string scene;
+    std::string screenshot;
+    int width = 540;
+    int height = 960;
+    bool printSave = false;
+    bool resetSave = false;
+    bool checkLevels = false;
+    std::vector<int> checkLevelNumbers;
+    int autoplay = 0;
+};

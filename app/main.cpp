@@ -1,0 +1,30 @@
+#include "app/AppOptions.h"
+#include "app/Host.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    AppOptions o;
+    CLI::App cli{"Pinbloom: pull the pins, fill the pot, grow a garden."};
+    cli.add_flag("--headless", o.headless, "Run without a window or audio device, fixed 1/60 s frames");
+    cli.add_option("--frames", o.frames, "Quit after N frames (0: run until closed)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "Folder for the save, settings and logs");
+    cli.add_option("--seed", o.seed, "Seed for every random choice (deterministic runs)")->each([&](const std::string&) {
+        o.seedGiven = true;
+    });
+    cli.add_option("--lang", o.lang, "Language code to use instead of the system's (e.g. en, de)");
+    cli.add_option("--scene", o.scene, "Load this scene file instead of the game (development)");
+    cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG file on exit");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::PositiveNumber);
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::PositiveNumber);
+    cli.add_flag("--print-save", o.printSave, "Print the saved record and exit");
+    cli.add_flag("--reset-save", o.resetSave, "Clear the saved record and exit");
+    auto* check = cli.add_option("--check-levels", o.checkLevelNumbers,
+                                 "Replay the recorded solution of each level (all when none given) and exit");
+    check->expected(0, -1);
+    cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
+        ->check(CLI::NonNegativeNumber);
+    CLI11_PARSE(cli, argc, argv);
+    o.checkLevels = cli.count("--check-levels") > 0;
+    return RunPinbloom(o);
+}
