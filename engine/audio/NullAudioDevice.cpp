@@ -3,6 +3,12 @@
 #include <cmath>
 
 namespace pb {
+namespace {
+
+// Frame times summed in float drift by a few ulps; a clip is over when under half a sample is left.
+constexpr float kHalfSample = 0.5f / kAudioSampleRate;
+
+} // namespace
 
 void NullAudioDevice::StartChannel(int channel, size_t clipSlot, float gain, bool loop) {
     state_[channel] = {true, loop, 0.0f, SlotLength(clipSlot), gain};
@@ -14,7 +20,7 @@ void NullAudioDevice::Advance(float dt) {
         s.position += dt;
         if (s.loop) {
             s.position = std::fmod(s.position, s.length);
-        } else if (s.position >= s.length) {
+        } else if (s.position >= s.length - kHalfSample) {
             s.playing = false;
             s.position = 0;
         }
