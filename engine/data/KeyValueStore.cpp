@@ -1,0 +1,203 @@
+#include "engine/data/KeyValueStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+namespace pb {
+namespace {
+
+enum Kind : int { kInt = 0, kText = 1 };
+
+// `value` has no declared type so SQLite keeps ints as ints and texts as texts; `kind` says
+// which one the game wrote, so a text that looks like a number never reads as an int.
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
+                                "NOT NULL, value) WITHOUT ROWID";
+
+// Leaves the statement ready for its next use, also on early returns, so no read stays open
+// and blocks a checkpoint.
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // A null pointer would bind SQL NULL, and an empty view may carry one.
+    sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", int(text.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+struct KeyValueStore::Impl {
+    sqlite3* db = nullptr;
+    std::string path;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+
+    std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    void Fail(std::string_view action, std::string_view key) const {
+        log::Error("KeyValueStore {}: cannot {} '{}': {}", path, action, key, Error());
+    }
+
+    bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    bool Prepare(const char* sql, sqlite3_stmt** stmt) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+    }
+
+    std::string JournalMode() {
+        sqlite3_stmt* stmt = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return mode;
+    }
+
+    // Each step forces SQLite to touch the file, so a bad path or a corrupt file shows here
+    // and not at the first save. Returns why it failed, or nothing.
+    std::string Setup() {
+        if (sqlite3_db_readonly(db, "main") == 1) return "the file is read-only";
+        sqlite3_busy_timeout(db, 2000);
+        const std::string mode = JournalMode();
+        if (mode.empty()) return Error();
+        if (mode != "wal")
+            log::Warning("KeyValueStore {}: write-ahead log unavailable, journal is {}", path, mode);
+        const bool ready =
+            Exec("PRAGMA synchronous=NORMAL") && Exec(kSchema) &&
+            Prepare("SELECT kind, value FROM kv WHERE key = ?1", &get) &&
+            Prepare("INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                    &set) &&
+            Prepare("DELETE FROM kv WHERE key = ?1", &remove) && Prepare("DELETE FROM kv", &removeAll);
+        return ready ? "" : Error();
+    }
+
+    void Close() {
+        for (sqlite3_stmt** stmt : {&get, &set, &remove, &removeAll}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Runs a statement that returns no rows.
+    void Write(sqlite3_stmt* stmt, std::string_view action, std::string_view key) {
+        ResetOnExit reset{stmt};
+        if (sqlite3_step(stmt) != SQLITE_DONE) Fail(action, key);
+    }
+
+    // Steps the read statement for `key`: true with the row loaded when the key has `kind`.
+    bool Find(std::string_view key, int kind) {
+        BindText(get, 1, key);
+        const int rc = sqlite3_step(get);
+        if (rc == SQLITE_ROW) return sqlite3_column_int(get, 0) == kind;
+        if (rc != SQLITE_DONE) Fail("read", key);
+        return false;
+    }
+};
+
+KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
+KeyValueStore::~KeyValueStore() {
+    Close();
+}
+KeyValueStore::KeyValueStore(KeyValueStore&&) noexcept = default;
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
+    Close();
+    impl_ = std::move(other.impl_);
+    return *this;
+}
+
+bool KeyValueStore::Open(const std::string& path) {
+    Close();
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    Impl& s = *impl_;
+    s.path = path;
+    std::string failure;
+    if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        failure = s.Error();
+    else
+        failure = s.Setup();
+    if (failure.empty()) return true;
+    log::Error("KeyValueStore {}: cannot open: {}; nothing will be saved", path, failure);
+    s.Close();
+    return false;
+}
+
+void KeyValueStore::Close() {
+    if (impl_) impl_->Close();
+}
+
+bool KeyValueStore::IsOpen() const {
+    return impl_ && impl_->db;
+}
+
+bool KeyValueStore::Has(std::string_view key) {
+    if (!IsOpen()) return false;
+    Impl& s = *impl_;
+    ResetOnExit reset{s.get};
+    BindText(s.get, 1, key);
+    const int rc = sqlite3_step(s.get);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) s.Fail("read", key);
+    return rc == SQLITE_ROW;
+}
+
+int KeyValueStore::GetInt(std::string_view key, int def) {
+    if (!IsOpen()) return def;
+    ResetOnExit reset{impl_->get};
+    return impl_->Find(key, kInt) ? sqlite3_column_int(impl_->get, 1) : def;
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    if (!IsOpen()) return;
+    sqlite3_stmt* set = impl_->set;
+    BindText(set, 1, key);
+    sqlite3_bind_int(set, 2, kInt);
+    sqlite3_bind_int(set, 3, value);
+    impl_->Write(set, "write", key);
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view def) {
+    if (!IsOpen()) return std::string(def);
+    sqlite3_stmt* get = impl_->get;
+    ResetOnExit reset{get};
+    if (!impl_->Find(key, kText)) return std::string(def);
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(get, 1));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(get, 1))) : std::string();
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view text) {
+    if (!IsOpen()) return;
+    sqlite3_stmt* set = impl_->set;
+    BindText(set, 1, key);
+    sqlite3_bind_int(set, 2, kText);
+    BindText(set, 3, text);
+    impl_->Write(set, "write", key);
+}
+
+void KeyValueStore::Delete(std::string_view key) {
+    if (!IsOpen()) return;
+    BindText(impl_->remove, 1, key);
+    impl_->Write(impl_->remove, "delete", key);
+}
+
+void KeyValueStore::DeleteAll() {
+    if (!IsOpen()) return;
+    impl_->Write(impl_->removeAll, "delete", "*");
+}
+
+void KeyValueStore::Flush() {
+    if (!IsOpen()) return;
+    if (!impl_->Exec("PRAGMA wal_checkpoint(TRUNCATE)")) impl_->Fail("flush", "*");
+}
+
+} // namespace pb
