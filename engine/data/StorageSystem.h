@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/data/KeyValueStore.h"
+#include "engine/scene/WorldSystem.h"
+
+namespace pb {
+
+/// The world's key-value store (saves, flags). The app opens it on the data folder; tests
+/// open it on a temporary file.
+class StorageSystem final : public WorldSystem {
+public:
+    explicit StorageSystem(World& world) : WorldSystem(world) {}
+    KeyValueStore& store() { return store_; }
+
+private:
+    KeyValueStore store_;
+};
+
+} // namespace pb
