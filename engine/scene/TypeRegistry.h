@@ -37,7 +37,8 @@ public:
 
     template <typename T>
     void RegisterType(const std::string& name) {
-        types_[name] = {[](GameObject& g) -> Component* { return g.AddComponent<T>(); }, std::type_index(typeid(T))};
+        types_.insert_or_assign(
+            name, TypeEntry{[](GameObject& g) -> Component* { return g.AddComponent<T>(); }, std::type_index(typeid(T))});
         names_.insert_or_assign(std::type_index(typeid(T)), name);
     }
     /// `fn` receives the component as T.
