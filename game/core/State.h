@@ -25,7 +25,7 @@ bool TryGetParam(const StateParams& p, const std::string& key, T& out) {
 
 /// The game's one global flow machine: exactly one current state, created anew at every
 /// transition. Transitions run synchronously inside the caller.
-class State {
+class State : public std::enable_shared_from_this<State> {
 public:
     virtual ~State() = default;
 

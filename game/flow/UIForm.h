@@ -32,7 +32,4 @@ public:
     virtual void HideInternal();
 };
 
-/// The loading screen shown while a level scene loads.
-class StartForm : public UIForm {};
-
 } // namespace game

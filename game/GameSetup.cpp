@@ -1,0 +1,95 @@
+#include "game/GameSetup.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/data/KeyValueStore.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/StorageSystem.h"
+#include "engine/scene/World.h"
+#include "game/core/CoreTypes.h"
+#include "game/core/GameBackground.h"
+#include "game/core/GameC.h"
+#include "game/core/SaveLoadSystem.h"
+#include "game/core/sounds/GameSounds.h"
+#include "game/services/KitServices.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kStoreFile = "prefs.db";
+constexpr const char* kMainScene = "scenes/Main.json";
+
+/// The synthesised sounds under their SoundCollection names, and the garden loop as "garden".
+void AddGameClips(pb::AudioSystem& audio) {
+    uint32_t seed = 1;
+    for (const pb::SoundRecipe& recipe : pb::MakeGameSounds()) audio.AddClip(recipe.name, pb::Render(recipe, seed++));
+    const pb::MusicLoop music = pb::MakeGardenMusic();
+    audio.AddClip(music.name, pb::RenderLoop(music, 7));
+}
+
+bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    const std::filesystem::path file = dataDir / kStoreFile;
+    if (ec || !store.Open(file.string())) {
+        pb::log::Error("Game set-up: cannot open the key-value store {}", file.string());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RegisterGameTypes() { RegisterCoreTypes(); }
+
+bool SetUpGame(pb::World& world, const GameSetup& setup) {
+    RegisterGameTypes();
+
+    auto* storage = world.GetSystem<pb::StorageSystem>();
+    if (!storage) storage = world.AddSystem<pb::StorageSystem>();
+    if (!storage->store().IsOpen() && !OpenStore(storage->store(), setup.dataDir)) return false;
+
+    if (!world.GetSystem<KitServices>()) world.AddSystem<KitServices>(KitServicesDef{setup.dataDir, setup.contentRoot, setup.headless});
+
+    world.resources().RegisterLoader<GameBackground>(GameBackground::ResourceName, &GameBackground::Generate);
+    if (auto* audio = world.GetSystem<pb::AudioSystem>()) AddGameClips(*audio);
+
+    pb::InstallSceneBuilder(world, pb::ContentPaths(setup.contentRoot));
+    pb::Scene& main = world.CreateScene("Main");
+    world.SetActiveScene(main);
+    if (!pb::LoadSceneFile(world, main, kMainScene)) return false;
+    if (!world.FindComponent<GameC>(true)) {
+        pb::log::Error("{}: no object carries the GameC component", kMainScene);
+        return false;
+    }
+    return true;
+}
+
+int PrintSave(const std::filesystem::path& dataDir) {
+    const std::filesystem::path file = dataDir / kStoreFile;
+    std::string text;
+    if (std::filesystem::exists(file)) {
+        pb::KeyValueStore store;
+        if (!store.Open(file.string())) {
+            std::fprintf(stderr, "pinbloom: cannot open %s\n", file.string().c_str());
+            return 1;
+        }
+        text = store.GetString(SaveLoadSystem::DataKey, "");
+    }
+    std::printf("%s\n", text.empty() ? "no saved record" : text.c_str());
+    return 0;
+}
+
+int ResetSave(const std::filesystem::path& dataDir) {
+    pb::KeyValueStore store;
+    if (!OpenStore(store, dataDir)) return 1;
+    SaveLoadSystem(store).ClearAll();
+    store.Flush();
+    return 0;
+}
+
+} // namespace game

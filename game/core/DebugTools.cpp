@@ -1,0 +1,9 @@
+#include "game/core/DebugTools.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+void DebugTools::Write(const std::string& text) { pb::log::Info("{}", text); }
+
+} // namespace game

@@ -1,0 +1,45 @@
+#include "game/core/GameBackManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/World.h"
+#include "game/core/GameBackground.h"
+#include "game/core/GameC.h"
+#if __has_include("game/levels/BallGameScene.h")
+#include "game/levels/BallGameScene.h"
+#define PINBLOOM_HAS_BALL_GAME_SCENE 1
+#endif
+
+namespace game {
+
+void GameBackManager::Init() {
+    GameScene::Init();
+    if (pb::MeshRenderer* renderer = GetComponent<pb::MeshRenderer>()) {
+        material = std::make_shared<pb::Material>(sampleMaterial ? *sampleMaterial : pb::Material{});
+        renderer->SetSharedMaterial(material);
+    }
+    GameBackground = world().resources().Get<game::GameBackground>(game::GameBackground::ResourceName);
+}
+
+void GameBackManager::StartScene() {
+    GameScene::StartScene();
+    int index = 0;
+#ifdef PINBLOOM_HAS_BALL_GAME_SCENE
+    if (GameC* game = GameC::Instance())
+        if (game::BallGameScene* level = game->BallGameScene.Get()) index = level->BackgroundIndex;
+#endif
+    SetTexture(index);
+}
+
+void GameBackManager::SetTexture(int index) {
+    if (!material || !GameBackground) return;
+    if (index < 0 || static_cast<size_t>(index) >= GameBackground->Texture.size()) {
+        pb::log::Error("GameBackManager: background index {} is outside the {} pictures", index,
+                       GameBackground->Texture.size());
+        return;
+    }
+    material->SetTexture("_MainTex", GameBackground->Texture[static_cast<size_t>(index)]);
+}
+
+} // namespace game

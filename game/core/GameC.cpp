@@ -1,0 +1,96 @@
+#include "game/core/GameC.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/KeyValueStore.h"
+#include "engine/data/StorageSystem.h"
+#include "engine/scene/World.h"
+#include "game/core/AudioManagers.h"
+#include "game/core/GameBackManager.h"
+#include "game/core/GameScene.h"
+#include "game/core/InputController.h"
+#include "game/flow/MenuUI.h"
+#include "game/flow/StartNewGame.h"
+#include "game/services/AnalyticsHelper.h"
+#include "game/services/KitServices.h"
+#include "kits/haptics/Haptics.h"
+
+namespace game {
+
+GameC* GameC::instance = nullptr;
+
+GameC::~GameC() = default;
+
+game::MenuUI* GameC::MenuUI() const { return menuUI.Get(); }
+
+void GameC::Awake() {
+    if (!instance) instance = this;
+    pb::KeyValueStore* store = nullptr;
+    if (auto* storage = world().GetSystem<pb::StorageSystem>()) store = &storage->store();
+    if (!store || !store->IsOpen()) {
+        pb::log::Error("GameC: the world has no open key-value store; progress will not be kept");
+        if (!store) {
+            unsavedStore_ = std::make_unique<pb::KeyValueStore>();
+            store = unsavedStore_.get();
+        }
+    }
+    saveLoadSystem = std::make_unique<game::SaveLoadSystem>(*store);
+    SaveLoadData& data = saveLoadSystem->Data();
+    coins = data.Coins;
+    data.Coins = coins;
+    level = data.Level;
+    FirstStart = data.FirstGame;
+    pb::log::Info("{}", FirstStart);
+}
+
+void GameC::Start() {
+    world().clock().targetFrameRate = 60;
+    AnalyticsHelper::Init();
+    Technical("01_Init", true);
+    if (game::MenuUI* menu = menuUI.Get()) menu->Init();
+    if (game::InputController* input = InputController.Get()) input->Init();
+    Technical("02_Input_Init", false);
+    if (GameScene* stand = FlowerStand.base()) stand->Init();
+    Technical("03_Meta_Init", false);
+    if (GameScene* shop = Shop.base()) shop->Init();
+    Technical("04_Shop_Init", false);
+    if (game::MusicManager* music = MusicManager.Get()) music->Init();
+    if (game::SoundManager* sound = SoundManager.Get()) sound->Init();
+    if (pb::kits::Haptics* haptics = GameHaptics()) haptics->SetEnabled(saveLoadSystem->Data().Settings.VibrationEnabled);
+    if (game::GameBackManager* back = GameBackManager.Get()) back->Init();
+    State::Start<game::StartNewGame>();
+    Technical("05_StartLevel_Init", false);
+    saveLoadSystem->Data().Technical = false;
+    saveLoadSystem->Save();
+}
+
+void GameC::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameC::SetLevel(int value) {
+    level = value;
+    saveLoadSystem->Data().Level = value;
+    saveLoadSystem->Save();
+}
+
+void GameC::SetCoins(int value) {
+    coins = value;
+    saveLoadSystem->Data().Coins = value;
+    saveLoadSystem->Save();
+    OnCoinsChange.Notify(coins);
+}
+
+void GameC::StartNewGame() { State::Start<game::StartNewGame>(); }
+
+void GameC::DelayInvoke(float t, std::function<void()> p) { StartRoutine(Delay(t, std::move(p))); }
+
+pb::Routine GameC::Delay(float t, std::function<void()> p) {
+    co_await pb::Seconds{t};
+    if (p) p();
+}
+
+void GameC::Technical(const std::string& events, bool b) {
+    if (saveLoadSystem->Data().Technical) AnalyticsHelper::SendTechnicalCohortEvent(events, b);
+}
+
+} // namespace game
