@@ -25,7 +25,8 @@ glm::ivec2 Camera::targetSize() const {
 glm::ivec4 Camera::pixelRect() const {
     const glm::vec2 t = targetSize();
     const glm::ivec2 lo(glm::round(glm::vec2(viewportRect.x, viewportRect.y) * t));
-    const glm::ivec2 hi(glm::round(glm::vec2(viewportRect.x + viewportRect.w, viewportRect.y + viewportRect.h) * t));
+    const glm::ivec2 hi(
+        glm::round(glm::vec2(viewportRect.x + viewportRect.w, viewportRect.y + viewportRect.h) * t));
     return {lo.x, lo.y, std::max(1, hi.x - lo.x), std::max(1, hi.y - lo.y)};
 }
 
@@ -60,7 +61,8 @@ glm::vec3 Camera::WorldToScreen(const glm::vec3& p) const {
 
 Ray Camera::ScreenPointToRay(glm::vec2 s) const {
     const glm::ivec4 r = pixelRect();
-    const glm::vec2 ndc((s.x - float(r.x)) / float(r.z) * 2.0f - 1.0f, (s.y - float(r.y)) / float(r.w) * 2.0f - 1.0f);
+    const glm::vec2 ndc((s.x - float(r.x)) / float(r.z) * 2.0f - 1.0f,
+                        (s.y - float(r.y)) / float(r.w) * 2.0f - 1.0f);
     const glm::mat4 inv = glm::inverse(projectionMatrix() * viewMatrix());
     const glm::vec4 n = inv * glm::vec4(ndc, -1.0f, 1.0f);
     const glm::vec4 f = inv * glm::vec4(ndc, 1.0f, 1.0f);

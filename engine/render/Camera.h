@@ -20,7 +20,7 @@ struct Ray {
 /// Looks along its object's +z. Every active camera draws, in order of `depth`; screen
 /// positions are pixels of the drawable from its bottom-left corner (1080×1920 when headless).
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f; ///< vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
@@ -49,7 +49,9 @@ public:
     glm::vec3 WorldToScreen(const glm::vec3& world) const;
     /// The world point at pixel (x, y) and `depth` in front of the camera along its view.
     glm::vec3 ScreenToWorld(float x, float y, float depth) const;
-    glm::vec3 ScreenToWorld(const glm::vec3& screen) const { return ScreenToWorld(screen.x, screen.y, screen.z); }
+    glm::vec3 ScreenToWorld(const glm::vec3& screen) const {
+        return ScreenToWorld(screen.x, screen.y, screen.z);
+    }
     /// The ray from the near plane through pixel (x, y).
     Ray ScreenPointToRay(glm::vec2 screen) const;
 

@@ -10,6 +10,8 @@ inline glm::vec4 Hex(uint32_t rgb, float alpha = 1.0f) {
 }
 
 /// The same colour with another alpha.
-inline glm::vec4 WithAlpha(const glm::vec4& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+inline glm::vec4 WithAlpha(const glm::vec4& c, float alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
 
 } // namespace pb

@@ -19,46 +19,62 @@ void DrawList2D::Quad(const std::shared_ptr<Texture>& texture, const Vertex2D (&
     const bool clipped = !clips_.empty();
     const Rect clip = clipped ? clips_.back() : Rect{};
     if (clipped && (clip.w <= 0 || clip.h <= 0)) return;
-    const bool sameBatch = !batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == clipped &&
-                           (!clipped || (batches_.back().clip.x == clip.x && batches_.back().clip.y == clip.y &&
-                                         batches_.back().clip.w == clip.w && batches_.back().clip.h == clip.h));
+    const bool sameBatch =
+        !batches_.empty() && batches_.back().texture == texture && batches_.back().clipped == clipped &&
+        (!clipped || (batches_.back().clip.x == clip.x && batches_.back().clip.y == clip.y &&
+                      batches_.back().clip.w == clip.w && batches_.back().clip.h == clip.h));
     if (!sameBatch) batches_.push_back({texture, uint32_t(indices_.size()), 0, clipped, clip});
     const auto base = uint32_t(vertices_.size());
-    for (const Vertex2D& v : corners) vertices_.push_back(v);
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+    for (const Vertex2D& v : corners)
+        vertices_.push_back(v);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        indices_.push_back(base + i);
     batches_.back().indexCount += 6;
 }
 
 namespace {
-glm::vec2 FillOf(const RadialFill& f) { return {std::clamp(f.amount, 0.0f, 1.0f), f.clockwise ? 1.0f : -1.0f}; }
+glm::vec2 FillOf(const RadialFill& f) {
+    return {std::clamp(f.amount, 0.0f, 1.0f), f.clockwise ? 1.0f : -1.0f};
+}
 const glm::vec2 kNoFill{1, 1};
 } // namespace
 
-void DrawList2D::Sprite(const Rect& r, const std::shared_ptr<Texture>& texture, const glm::vec4& tint, const Rect& uv,
-                        float rotationDegrees, const RadialFill& fill) {
+void DrawList2D::Sprite(const Rect& r, const std::shared_ptr<Texture>& texture, const glm::vec4& tint,
+                        const Rect& uv, float rotationDegrees, const RadialFill& fill) {
     const uint32_t c = PackColor(tint);
     const glm::vec2 centre = r.center(), half = r.size() * 0.5f;
     const float a = glm::radians(rotationDegrees), ca = std::cos(a), sa = std::sin(a);
     // Corners counter-clockwise from the bottom-left; uv rows run downward.
     const glm::vec2 offsets[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-    const glm::vec2 uvs[4] = {{uv.x, uv.y + uv.h}, {uv.x + uv.w, uv.y + uv.h}, {uv.x + uv.w, uv.y}, {uv.x, uv.y}};
+    const glm::vec2 uvs[4] = {
+        {uv.x, uv.y + uv.h}, {uv.x + uv.w, uv.y + uv.h}, {uv.x + uv.w, uv.y}, {uv.x, uv.y}};
     Vertex2D v[4];
     for (int i = 0; i < 4; ++i) {
         const glm::vec2 o = offsets[i];
-        v[i] = {centre + glm::vec2(o.x * ca - o.y * sa, o.x * sa + o.y * ca), uvs[i], c, c, o, {half, 0, 0}, {0, 1}, FillOf(fill)};
+        v[i] = {centre + glm::vec2(o.x * ca - o.y * sa, o.x * sa + o.y * ca),
+                uvs[i],
+                c,
+                c,
+                o,
+                {half, 0, 0},
+                {0, 1},
+                FillOf(fill)};
     }
     Quad(texture, v);
 }
 
-void DrawList2D::RoundedRect(const Rect& r, float radius, const glm::vec4& color, const ShapeStyle& style, const RadialFill& fill) {
+void DrawList2D::RoundedRect(const Rect& r, float radius, const glm::vec4& color, const ShapeStyle& style,
+                             const RadialFill& fill) {
     Shape(r, radius, color, style, fill, 1);
 }
 
-void DrawList2D::Ellipse(const Rect& r, const glm::vec4& color, const ShapeStyle& style, const RadialFill& fill) {
+void DrawList2D::Ellipse(const Rect& r, const glm::vec4& color, const ShapeStyle& style,
+                         const RadialFill& fill) {
     Shape(r, 0, color, style, fill, 3);
 }
 
-void DrawList2D::Shape(const Rect& r, float radius, const glm::vec4& color, const ShapeStyle& style, const RadialFill& fill, float mode) {
+void DrawList2D::Shape(const Rect& r, float radius, const glm::vec4& color, const ShapeStyle& style,
+                       const RadialFill& fill, float mode) {
     const uint32_t c = PackColor(color), c2 = PackColor(style.borderColor);
     const glm::vec2 centre = r.center(), half = r.size() * 0.5f;
     if (half.x <= 0 || half.y <= 0) return;
@@ -88,13 +104,15 @@ void DrawList2D::Gradient(const Rect& r, const glm::vec4& bottom, const glm::vec
     Quad(nullptr, v);
 }
 
-TextLayout DrawList2D::Text(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style, const TextLook& look) {
+TextLayout DrawList2D::Text(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style,
+                            const TextLook& look) {
     TextLayout layout = LayoutText(font, utf8, style, box.min(), box.size());
     Glyphs(font, layout, style.size, look);
     return layout;
 }
 
-void DrawList2D::TextLine(Font& font, std::string_view utf8, glm::vec2 baselineLeft, float size, const TextLook& look) {
+void DrawList2D::TextLine(Font& font, std::string_view utf8, glm::vec2 baselineLeft, float size,
+                          const TextLook& look) {
     TextStyle style;
     style.size = size;
     // A zero-height box aligned at the top puts the baseline one ascent below it.
@@ -117,7 +135,9 @@ void DrawList2D::Glyphs(Font& font, const TextLayout& layout, float size, const 
     }
 }
 
-void DrawList2D::PushClip(const Rect& rect) { clips_.push_back(clips_.empty() ? rect : clips_.back().Intersect(rect)); }
+void DrawList2D::PushClip(const Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : clips_.back().Intersect(rect));
+}
 
 void DrawList2D::PopClip() {
     if (!clips_.empty()) clips_.pop_back();

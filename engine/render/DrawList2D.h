@@ -59,7 +59,7 @@ struct Vertex2D {
 /// tint, rounded rectangles, gradients and text. Coordinates are pixels from the bottom-left
 /// of the drawable. Texture and font atlases are kept alive until the list is cleared.
 class DrawList2D {
-public:
+  public:
     struct Batch {
         std::shared_ptr<Texture> texture; ///< null: white
         uint32_t firstIndex = 0;
@@ -71,17 +71,21 @@ public:
     /// A picture (or a white rectangle when `texture` is null) tinted by `tint`; `uv` picks a
     /// part of the texture (0, 0 top-left). Rotation is in degrees, counter-clockwise, about the
     /// rectangle's centre.
-    void Sprite(const Rect& rect, const std::shared_ptr<Texture>& texture, const glm::vec4& tint = glm::vec4(1.0f),
-                const Rect& uv = {0, 0, 1, 1}, float rotationDegrees = 0, const RadialFill& fill = {});
+    void Sprite(const Rect& rect, const std::shared_ptr<Texture>& texture,
+                const glm::vec4& tint = glm::vec4(1.0f), const Rect& uv = {0, 0, 1, 1},
+                float rotationDegrees = 0, const RadialFill& fill = {});
     void RoundedRect(const Rect& rect, float radius, const glm::vec4& color, const ShapeStyle& style = {},
                      const RadialFill& fill = {});
     /// Ellipse filling the rectangle, anti-aliased.
-    void Ellipse(const Rect& rect, const glm::vec4& color, const ShapeStyle& style = {}, const RadialFill& fill = {});
+    void Ellipse(const Rect& rect, const glm::vec4& color, const ShapeStyle& style = {},
+                 const RadialFill& fill = {});
     void Gradient(const Rect& rect, const glm::vec4& bottom, const glm::vec4& top);
     /// Text laid out in `box` (see LayoutText); returns the layout for callers that need its size.
-    TextLayout Text(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style, const TextLook& look = {});
+    TextLayout Text(Font& font, std::string_view utf8, const Rect& box, const TextStyle& style,
+                    const TextLook& look = {});
     /// One line of text (no breaking) starting at the left end of its baseline.
-    void TextLine(Font& font, std::string_view utf8, glm::vec2 baselineLeft, float size, const TextLook& look = {});
+    void TextLine(Font& font, std::string_view utf8, glm::vec2 baselineLeft, float size,
+                  const TextLook& look = {});
 
     /// Later commands draw only inside `rect` (intersected with any enclosing clip).
     void PushClip(const Rect& rect);
@@ -93,9 +97,10 @@ public:
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
-private:
+  private:
     void Quad(const std::shared_ptr<Texture>& texture, const Vertex2D (&corners)[4]);
-    void Shape(const Rect& rect, float radius, const glm::vec4& color, const ShapeStyle& style, const RadialFill& fill, float mode);
+    void Shape(const Rect& rect, float radius, const glm::vec4& color, const ShapeStyle& style,
+               const RadialFill& fill, float mode);
     void Glyphs(Font& font, const TextLayout& layout, float size, const TextLook& look);
 
     std::vector<Vertex2D> vertices_;

@@ -65,7 +65,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     return font;
 }
 
-void Font::SetSearchDirectory(std::string directory) { SearchDirectory() = std::move(directory); }
+void Font::SetSearchDirectory(std::string directory) {
+    SearchDirectory() = std::move(directory);
+}
 
 std::string Font::FindFontFile(const std::string& fileName) {
     namespace fs = std::filesystem;
@@ -122,7 +124,8 @@ bool Font::Init(std::vector<uint8_t> data, const std::string& path) {
     descent_ = float(descent) * impl_->scale;
     lineHeight_ = float(ascent - descent + gap) * impl_->scale;
     atlas_ = MakeTexture(Image(kAtlasSize, kAtlasSize, 1), TextureDef{true, false, false}, "FontAtlas");
-    for (uint32_t c = 32; c < 127; ++c) GetGlyph(c);
+    for (uint32_t c = 32; c < 127; ++c)
+        GetGlyph(c);
     return true;
 }
 
@@ -139,7 +142,8 @@ Glyph Font::Rasterise(uint32_t codepoint) {
     stbtt_GetGlyphHMetrics(&impl_->info, index, &advance, &bearing);
     g.advance = float(advance) * impl_->scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, impl_->scale, index, kPadding, 128, 128.0f / float(kPadding), &w, &h, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, impl_->scale, index, kPadding, 128,
+                                           128.0f / float(kPadding), &w, &h, &xoff, &yoff);
     if (!sdf) return g;
     if (shelfX_ + w + 1 > kAtlasSize) {
         shelfY_ += shelfHeight_ + 1;
@@ -153,7 +157,8 @@ Glyph Font::Rasterise(uint32_t codepoint) {
         return g;
     }
     Image& img = atlas_->EditImage();
-    for (int y = 0; y < h; ++y) std::copy_n(sdf + y * w, w, img.At(shelfX_, shelfY_ + y));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(sdf + y * w, w, img.At(shelfX_, shelfY_ + y));
     stbtt_FreeSDF(sdf, nullptr);
     g.uvMin = glm::vec2(float(shelfX_), float(shelfY_)) / float(kAtlasSize);
     g.uvMax = glm::vec2(float(shelfX_ + w), float(shelfY_ + h)) / float(kAtlasSize);
@@ -200,9 +205,11 @@ float AdvanceAt(Font& font, const std::vector<uint32_t>& cps, size_t begin, size
 
 float LineWidth(Font& font, const std::vector<uint32_t>& cps, Line line) {
     size_t end = line.end;
-    while (end > line.begin && cps[end - 1] == ' ') --end; // trailing spaces do not count
+    while (end > line.begin && cps[end - 1] == ' ')
+        --end; // trailing spaces do not count
     float w = 0;
-    for (size_t i = line.begin; i < end; ++i) w += AdvanceAt(font, cps, line.begin, i);
+    for (size_t i = line.begin; i < end; ++i)
+        w += AdvanceAt(font, cps, line.begin, i);
     return w;
 }
 
@@ -231,7 +238,8 @@ std::vector<Line> BreakLines(Font& font, const std::vector<uint32_t>& cps, float
                 begin = i;
             }
             x = 0;
-            for (size_t k = begin; k < i; ++k) x += AdvanceAt(font, cps, begin, k);
+            for (size_t k = begin; k < i; ++k)
+                x += AdvanceAt(font, cps, begin, k);
             lastSpace = -1;
             continue;
         }
@@ -254,7 +262,8 @@ std::vector<uint32_t> Decode(std::string_view utf8) {
 
 } // namespace
 
-TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, glm::vec2 boxMin, glm::vec2 boxSize) {
+TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, glm::vec2 boxMin,
+                      glm::vec2 boxSize) {
     TextLayout out;
     const std::vector<uint32_t> cps = Decode(utf8);
     const float s = style.size / Font::kBaseSize;
@@ -266,9 +275,15 @@ TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style,
     const float blockHeight = ascent - descent + lineStep * float(lines.size() - 1);
     float baseline = 0;
     switch (style.valign) {
-    case VAlign::Top: baseline = boxMin.y + boxSize.y - ascent; break;
-    case VAlign::Middle: baseline = boxMin.y + boxSize.y * 0.5f + blockHeight * 0.5f - ascent; break;
-    case VAlign::Bottom: baseline = boxMin.y - descent + lineStep * float(lines.size() - 1); break;
+    case VAlign::Top:
+        baseline = boxMin.y + boxSize.y - ascent;
+        break;
+    case VAlign::Middle:
+        baseline = boxMin.y + boxSize.y * 0.5f + blockHeight * 0.5f - ascent;
+        break;
+    case VAlign::Bottom:
+        baseline = boxMin.y - descent + lineStep * float(lines.size() - 1);
+        break;
     }
 
     for (const Line& line : lines) {

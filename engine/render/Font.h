@@ -25,7 +25,7 @@ struct Glyph {
 /// A TrueType font rasterised on demand into a signed-distance atlas (one channel), so text
 /// stays crisp at any size and can have an outline.
 class Font {
-public:
+  public:
     /// Null (and a log line) when the file is missing or not a font.
     static std::shared_ptr<Font> Load(const std::string& path);
     /// The game's fonts, DejaVu Sans and DejaVu Sans Bold, loaded once: from the search
@@ -58,7 +58,7 @@ public:
     static constexpr float kBaseSize = 48.0f;
     static constexpr int kPadding = 6;
 
-private:
+  private:
     Font() = default;
     bool Init(std::vector<uint8_t> data, const std::string& path);
     Glyph Rasterise(uint32_t codepoint);
@@ -101,7 +101,8 @@ struct TextLayout {
 
 /// Lays out UTF-8 text in the box from `boxMin` (bottom-left, y up) of `boxSize`; '\n' breaks
 /// lines. A box width of 0 never wraps.
-TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, glm::vec2 boxMin, glm::vec2 boxSize);
+TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, glm::vec2 boxMin,
+                      glm::vec2 boxSize);
 /// Size the text takes at `size`, wrapped to `wrapWidth` when it is above 0.
 glm::vec2 MeasureText(Font& font, std::string_view utf8, float size, float wrapWidth = 0);
 /// Decodes the next code point at `i` and advances it; malformed bytes read as U+FFFD.

@@ -21,7 +21,7 @@ struct GlGarbage {
 };
 
 class GlMesh final : public GpuResource {
-public:
+  public:
     ~GlMesh() override {
         if (auto g = garbage.lock()) {
             g->vertexArrays.push_back(vao);
@@ -35,7 +35,7 @@ public:
 };
 
 class GlTexture final : public GpuResource {
-public:
+  public:
     ~GlTexture() override {
         if (auto g = garbage.lock()) g->textures.push_back(name);
     }
@@ -45,14 +45,14 @@ public:
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProj = -1, mainTex = -1, cameraPos = -1, toLight = -1, keyColor = -1, sky = -1, ground = -1, rim = -1,
-          wrap = -1, surface = -1, outlineColor = -1, outlineWidth = -1;
+    GLint viewProj = -1, mainTex = -1, cameraPos = -1, toLight = -1, keyColor = -1, sky = -1, ground = -1,
+          rim = -1, wrap = -1, surface = -1, outlineColor = -1, outlineWidth = -1;
 };
 
 constexpr GLuint kInstanceStride = sizeof(InstanceData);
 
 class GlesBackend final : public RenderBackend {
-public:
+  public:
     explicit GlesBackend(const GlesBackendDef& def) : def_(def), gl(ctx_.gl) {}
     ~GlesBackend() override;
     bool Init();
@@ -61,12 +61,13 @@ public:
     glm::ivec2 drawableSize() const override;
     void BeginFrame(glm::ivec2 size) override;
     void BeginView(const ViewSetup& view) override;
-    void DrawInstances(const Mesh& mesh, const Material& material, std::span<const InstanceData> instances, bool mirrored) override;
+    void DrawInstances(const Mesh& mesh, const Material& material, std::span<const InstanceData> instances,
+                       bool mirrored) override;
     void DrawOverlay(const DrawList2D& list) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
 
-private:
+  private:
     GLuint Compile(GLenum type, const char* source);
     GLuint Link(const char* vertex, const char* fragment, const char* label);
     bool MakeMeshProgram(MeshProgram& p, const char* fragment, const char* label);
@@ -92,7 +93,8 @@ private:
     glm::ivec2 size_{0};
     int maxSamples_ = 1;
     int samples_ = 1;
-    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0,
+           resolveDepth_ = 0;
     bool haveFrame_ = false;
 
     ViewSetup view_;
@@ -171,7 +173,8 @@ bool GlesBackend::Init() {
         log::Error("GL: the context answers no version");
         return false;
     }
-    if (!MakeMeshProgram(lit_, shaders::kLitFragment, "lit") || !MakeMeshProgram(unlit_, shaders::kUnlitFragment, "unlit") ||
+    if (!MakeMeshProgram(lit_, shaders::kLitFragment, "lit") ||
+        !MakeMeshProgram(unlit_, shaders::kUnlitFragment, "unlit") ||
         !MakeMeshProgram(text_, shaders::kTextFragment, "text"))
         return false;
     uiProgram_ = Link(shaders::kUiVertex, shaders::kUiFragment, "ui");
@@ -194,14 +197,19 @@ bool GlesBackend::Init() {
         size_t offset;
     };
     const Attr attrs[] = {
-        {0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, position)}, {1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, uv)},
-        {2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex2D, color)}, {3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex2D, color2)},
-        {4, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, local)}, {5, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, shape)},
-        {6, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, mode)}, {7, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, fill)},
+        {0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, position)},
+        {1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, uv)},
+        {2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex2D, color)},
+        {3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex2D, color2)},
+        {4, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, local)},
+        {5, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, shape)},
+        {6, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, mode)},
+        {7, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex2D, fill)},
     };
     for (const Attr& a : attrs) {
         gl.EnableVertexAttribArray(a.loc);
-        gl.VertexAttribPointer(a.loc, a.count, a.type, a.norm, sizeof(Vertex2D), reinterpret_cast<const void*>(a.offset));
+        gl.VertexAttribPointer(a.loc, a.count, a.type, a.norm, sizeof(Vertex2D),
+                               reinterpret_cast<const void*>(a.offset));
     }
     gl.BindVertexArray(0);
 
@@ -337,8 +345,11 @@ void GlesBackend::BeginView(const ViewSetup& v) {
         gl.Scissor(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
         break;
     }
-    case CameraClear::Depth: gl.Clear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClear::Nothing: break;
+    case CameraClear::Depth:
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::Nothing:
+        break;
     }
     gl.Enable(GL_DEPTH_TEST);
     gl.Viewport(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
@@ -362,19 +373,25 @@ GlMesh* GlesBackend::Upload(const Mesh& mesh) {
     const MeshData& d = mesh.data();
     const size_t n = d.vertexCount();
     // Planar layout: positions, normals, uvs, then colours when the mesh has them.
-    const size_t posBytes = n * sizeof(glm::vec3), nrmBytes = n * sizeof(glm::vec3), uvBytes = n * sizeof(glm::vec2);
+    const size_t posBytes = n * sizeof(glm::vec3), nrmBytes = n * sizeof(glm::vec3),
+                 uvBytes = n * sizeof(glm::vec2);
     const size_t colBytes = d.hasColors() ? n * sizeof(glm::vec4) : 0;
     std::vector<uint8_t> bytes(posBytes + nrmBytes + uvBytes + colBytes, 0);
     std::memcpy(bytes.data(), d.positions.data(), posBytes);
-    std::memcpy(bytes.data() + posBytes, d.normals.data(), std::min(nrmBytes, d.normals.size() * sizeof(glm::vec3)));
-    std::memcpy(bytes.data() + posBytes + nrmBytes, d.uvs.data(), std::min(uvBytes, d.uvs.size() * sizeof(glm::vec2)));
-    if (colBytes) std::memcpy(bytes.data() + posBytes + nrmBytes + uvBytes, d.colors.data(), std::min(colBytes, d.colors.size() * sizeof(glm::vec4)));
+    std::memcpy(bytes.data() + posBytes, d.normals.data(),
+                std::min(nrmBytes, d.normals.size() * sizeof(glm::vec3)));
+    std::memcpy(bytes.data() + posBytes + nrmBytes, d.uvs.data(),
+                std::min(uvBytes, d.uvs.size() * sizeof(glm::vec2)));
+    if (colBytes)
+        std::memcpy(bytes.data() + posBytes + nrmBytes + uvBytes, d.colors.data(),
+                    std::min(colBytes, d.colors.size() * sizeof(glm::vec4)));
 
     gl.BindVertexArray(g->vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, g->vbo);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                  GL_STATIC_DRAW);
     auto offset = [](size_t o) { return reinterpret_cast<const void*>(o); };
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, offset(0));
@@ -391,7 +408,8 @@ GlMesh* GlesBackend::Upload(const Mesh& mesh) {
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint c = 0; c < 4; ++c) {
         gl.EnableVertexAttribArray(4 + c);
-        gl.VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, offset(offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
+        gl.VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                               offset(offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
         gl.VertexAttribDivisor(4 + c, 1);
     }
     gl.EnableVertexAttribArray(8);
@@ -424,8 +442,8 @@ GLuint GlesBackend::Upload(const Texture& texture) {
     const TextureDef& def = texture.def();
     const bool mask = img.channels == 1;
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, mask ? GL_R8 : GL_RGBA8, img.width, img.height, 0, mask ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                  img.pixels.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, mask ? GL_R8 : GL_RGBA8, img.width, img.height, 0,
+                  mask ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     const GLint mag = def.linear ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;
     if (def.mipmaps) {
@@ -441,11 +459,14 @@ GLuint GlesBackend::Upload(const Texture& texture) {
     return g->name;
 }
 
-void GlesBackend::DrawInstances(const Mesh& mesh, const Material& material, std::span<const InstanceData> instances, bool mirrored) {
+void GlesBackend::DrawInstances(const Mesh& mesh, const Material& material,
+                                std::span<const InstanceData> instances, bool mirrored) {
     if (instances.empty()) return;
     GlMesh* m = Upload(mesh);
     if (m->indexCount == 0) return;
-    const MeshProgram& p = material.shading == Shading::Lit ? lit_ : material.shading == Shading::Unlit ? unlit_ : text_;
+    const MeshProgram& p = material.shading == Shading::Lit     ? lit_
+                           : material.shading == Shading::Unlit ? unlit_
+                                                                : text_;
     gl.UseProgram(p.id);
     gl.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
     if (material.shading == Shading::Lit) {
@@ -459,7 +480,8 @@ void GlesBackend::DrawInstances(const Mesh& mesh, const Material& material, std:
         gl.Uniform3f(p.ground, l.groundColor.x, l.groundColor.y, l.groundColor.z);
         gl.Uniform3f(p.rim, l.rimColor.x, l.rimColor.y, l.rimColor.z);
         gl.Uniform1f(p.wrap, l.wrap);
-        gl.Uniform4f(p.surface, material.specular, std::max(material.shininess, 1.0f), material.rim, material.emission);
+        gl.Uniform4f(p.surface, material.specular, std::max(material.shininess, 1.0f), material.rim,
+                     material.emission);
     } else if (material.shading == Shading::Text) {
         const glm::vec4& o = material.outlineColor;
         gl.Uniform4f(p.outlineColor, o.r, o.g, o.b, o.a);
@@ -494,7 +516,8 @@ void GlesBackend::DrawInstances(const Mesh& mesh, const Material& material, std:
     gl.BindVertexArray(m->vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size_bytes()), instances.data(), GL_STREAM_DRAW);
-    gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    gl.DrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                             GLsizei(instances.size()));
     gl.BindVertexArray(0);
     ++stats_.drawCalls;
     stats_.instances += int(instances.size());
@@ -515,8 +538,10 @@ void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(uiVao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex2D)), list.vertices().data(), GL_STREAM_DRAW);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)), list.indices().data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex2D)),
+                  list.vertices().data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)),
+                  list.indices().data(), GL_STREAM_DRAW);
     for (const auto& b : list.batches()) {
         if (b.clipped) {
             gl.Enable(GL_SCISSOR_TEST);
@@ -530,7 +555,8 @@ void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2
             Upload(*b.texture);
         else
             gl.BindTexture(GL_TEXTURE_2D, white_);
-        gl.DrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
+        gl.DrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
         ++stats_.overlayBatches;
     }
     gl.BindVertexArray(0);
@@ -559,7 +585,8 @@ void GlesBackend::EndFrame() {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const glm::ivec2 window = drawableSize();
-    gl.BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, size_ == window ? GL_NEAREST : GL_LINEAR);
+    gl.BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT,
+                       size_ == window ? GL_NEAREST : GL_LINEAR);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     haveFrame_ = true;
     ctx_.Check("EndFrame");
@@ -576,8 +603,10 @@ bool GlesBackend::ReadPixels(Image& out) {
     ctx_.Check("ReadPixels");
     // GL reads from the bottom row up; images run from the top. The frame is opaque.
     const size_t stride = size_t(size_.x) * 4;
-    for (int y = 0; y < size_.y; ++y) std::memcpy(img.At(0, y), rows.data() + size_t(size_.y - 1 - y) * stride, stride);
-    for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+    for (int y = 0; y < size_.y; ++y)
+        std::memcpy(img.At(0, y), rows.data() + size_t(size_.y - 1 - y) * stride, stride);
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        img.pixels[i] = 255;
     out = std::move(img);
     return true;
 }

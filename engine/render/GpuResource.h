@@ -7,7 +7,7 @@ namespace pb {
 /// A backend's upload of a mesh or texture (buffers, texture names). Owned by the resource;
 /// the backend that made it frees the GPU side safely when the resource goes away.
 class GpuResource {
-public:
+  public:
     virtual ~GpuResource() = default;
     /// Serial of the backend that made it; another backend ignores it and uploads its own.
     uint64_t owner = 0;

@@ -10,7 +10,9 @@
 namespace pb {
 
 namespace {
-uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 } // namespace
 
 glm::vec4 Image::GetPixel(int x, int y) const {
@@ -45,14 +47,16 @@ void Image::BlendPixel(int x, int y, const glm::vec4& c) {
 
 void Image::Fill(const glm::vec4& c) {
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) SetPixel(x, y, c);
+        for (int x = 0; x < width; ++x)
+            SetPixel(x, y, c);
 }
 
 size_t Image::CountDistinctColors() const {
     std::unordered_set<uint32_t> seen;
     for (size_t i = 0; i + channels <= pixels.size(); i += channels) {
         uint32_t v = 0;
-        for (int c = 0; c < channels; ++c) v = (v << 8) | pixels[i + c];
+        for (int c = 0; c < channels; ++c)
+            v = (v << 8) | pixels[i + c];
         seen.insert(v);
     }
     return seen.size();

@@ -27,8 +27,8 @@ struct Material {
     bool doubleSided = false;
     float specular = 0.2f; ///< highlight strength (0: none)
     float shininess = 40.0f;
-    float rim = 0.35f;     ///< fresnel rim strength
-    float emission = 0.0f; ///< 0: fully lit, 1: shows its own colour regardless of light
+    float rim = 0.35f;                  ///< fresnel rim strength
+    float emission = 0.0f;              ///< 0: fully lit, 1: shows its own colour regardless of light
     glm::vec4 outlineColor{0, 0, 0, 1}; ///< text only
     float outlineWidth = 0.0f;          ///< text only, in glyph-distance units (0..0.45)
 
@@ -42,7 +42,8 @@ struct Material {
     size_t StateHash() const;
 
     static std::shared_ptr<Material> Lit(const glm::vec4& color, std::shared_ptr<Texture> texture = nullptr);
-    static std::shared_ptr<Material> Unlit(const glm::vec4& color, std::shared_ptr<Texture> texture = nullptr);
+    static std::shared_ptr<Material> Unlit(const glm::vec4& color,
+                                           std::shared_ptr<Texture> texture = nullptr);
 };
 
 } // namespace pb

@@ -10,7 +10,7 @@ namespace pb {
 /// A mesh shared by renderers (`std::shared_ptr<Mesh>`); the backend uploads it on first use
 /// and again after `SetData`.
 class Mesh {
-public:
+  public:
     explicit Mesh(MeshData data = {}, std::string name = {});
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
@@ -26,7 +26,7 @@ public:
     GpuResource* gpu() const { return gpu_.get(); }
     void SetGpu(std::unique_ptr<GpuResource> g) const { gpu_ = std::move(g); }
 
-private:
+  private:
     MeshData data_;
     Bounds bounds_;
     std::string name_;

@@ -52,7 +52,8 @@ void MeshData::Append(const MeshData& other, const glm::mat4& transform, const g
     const size_t first = positions.size();
     Append(other, transform);
     if (colors.empty()) colors.assign(positions.size(), glm::vec4(1.0f));
-    for (size_t i = first; i < colors.size(); ++i) colors[i] *= color;
+    for (size_t i = first; i < colors.size(); ++i)
+        colors[i] *= color;
 }
 
 void MeshData::Transform(const glm::mat4& transform) {
@@ -61,7 +62,9 @@ void MeshData::Transform(const glm::mat4& transform) {
     *this = std::move(moved);
 }
 
-void MeshData::SetColor(const glm::vec4& color) { colors.assign(positions.size(), color); }
+void MeshData::SetColor(const glm::vec4& color) {
+    colors.assign(positions.size(), color);
+}
 
 void MeshData::RecalculateNormals() {
     const std::vector<glm::vec3> previous = std::move(normals);
@@ -71,7 +74,8 @@ void MeshData::RecalculateNormals() {
         const glm::vec3& b = positions[indices[i + 1]];
         const glm::vec3& c = positions[indices[i + 2]];
         const glm::vec3 n = glm::cross(b - a, c - a); // length is twice the area: area weighting
-        for (int k = 0; k < 3; ++k) normals[indices[i + k]] += n;
+        for (int k = 0; k < 3; ++k)
+            normals[indices[i + k]] += n;
     }
     for (size_t i = 0; i < normals.size(); ++i) {
         const float len = glm::length(normals[i]);
@@ -82,7 +86,8 @@ void MeshData::RecalculateNormals() {
 
 Bounds MeshData::ComputeBounds() const {
     Bounds b;
-    for (const auto& p : positions) b.Add(p);
+    for (const auto& p : positions)
+        b.Add(p);
     return b;
 }
 

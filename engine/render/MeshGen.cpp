@@ -20,7 +20,8 @@ struct Vertex {
 // waste fill rate.
 void AddTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
     const glm::vec3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
-    const float longest = std::max({glm::dot(pb - pa, pb - pa), glm::dot(pc - pb, pc - pb), glm::dot(pa - pc, pa - pc)});
+    const float longest =
+        std::max({glm::dot(pb - pa, pb - pa), glm::dot(pc - pb, pc - pb), glm::dot(pa - pc, pa - pc)});
     const glm::vec3 n = glm::cross(pb - pa, pc - pa);
     if (glm::dot(n, n) <= longest * longest * 1e-10f) return;
     m.AddTriangle(a, b, c);
@@ -28,8 +29,7 @@ void AddTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c) {
 
 // A (cols+1) x (rows+1) grid of vertices. Seen from the front by the scene's camera, columns run
 // to the right and rows downward; then each quad winds outward. `flip` turns the grid over.
-template <typename F>
-void AddGrid(MeshData& m, int cols, int rows, F&& vertexAt, bool flip = false) {
+template <typename F> void AddGrid(MeshData& m, int cols, int rows, F&& vertexAt, bool flip = false) {
     const auto base = uint32_t(m.vertexCount());
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c <= cols; ++c) {
@@ -82,7 +82,9 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
 };
 
-float Along(const glm::vec3& axis, const glm::vec3& v) { return std::abs(glm::dot(glm::abs(axis), v)); }
+float Along(const glm::vec3& axis, const glm::vec3& v) {
+    return std::abs(glm::dot(glm::abs(axis), v));
+}
 
 // Coordinates from -half to +half with `segments` steps through each rounded end.
 std::vector<float> RoundedCoords(float half, float radius, int segments) {
@@ -91,7 +93,8 @@ std::vector<float> RoundedCoords(float half, float radius, int segments) {
         out.push_back(-(half - radius) - radius * std::cos(kPi * 0.5f * float(i) / float(segments)));
     for (int i = 0; i <= segments; ++i)
         out.push_back((half - radius) + radius * std::sin(kPi * 0.5f * float(i) / float(segments)));
-    out.erase(std::unique(out.begin(), out.end(), [](float a, float b) { return std::abs(a - b) < 1e-6f; }), out.end());
+    out.erase(std::unique(out.begin(), out.end(), [](float a, float b) { return std::abs(a - b) < 1e-6f; }),
+              out.end());
     return out;
 }
 
@@ -119,7 +122,8 @@ Spine BendSpine(float length, float bend, int steps) {
 // Front surface from a function of (across -1..1, along 0..1), then a back copy `thickness`
 // behind it, turned over.
 template <typename F>
-MeshData TwoSided(int across, int along, float thickness, const glm::vec4& baseColor, const glm::vec4& tipColor, F&& pointAt) {
+MeshData TwoSided(int across, int along, float thickness, const glm::vec4& baseColor,
+                  const glm::vec4& tipColor, F&& pointAt) {
     MeshData front;
     // Rows run from the tip down to the base so the front faces -z with the texture upright.
     AddGrid(front, across, along, [&](int c, int r) {
@@ -131,7 +135,8 @@ MeshData TwoSided(int across, int along, float thickness, const glm::vec4& baseC
     front.colors.resize(front.vertexCount());
     for (int r = 0; r <= along; ++r)
         for (int c = 0; c <= across; ++c)
-            front.colors[size_t(r * (across + 1) + c)] = glm::mix(tipColor, baseColor, float(r) / float(along));
+            front.colors[size_t(r * (across + 1) + c)] =
+                glm::mix(tipColor, baseColor, float(r) / float(along));
 
     MeshData out = front;
     const auto base = uint32_t(out.vertexCount());
@@ -185,7 +190,8 @@ MeshData RoundedBox(const glm::vec3& size, float radius, int segments) {
             const glm::vec3 onBox = f.n * Along(f.n, half) + f.u * us[size_t(c)] + f.v * vs[size_t(r)];
             const glm::vec3 core = glm::clamp(onBox, -inner, inner);
             const glm::vec3 n = glm::normalize(onBox - core);
-            const glm::vec2 uv(us[size_t(c)] / (2 * Along(f.u, half)) + 0.5f, vs[size_t(r)] / (2 * Along(f.v, half)) + 0.5f);
+            const glm::vec2 uv(us[size_t(c)] / (2 * Along(f.u, half)) + 0.5f,
+                               vs[size_t(r)] / (2 * Along(f.v, half)) + 0.5f);
             return Vertex{core + n * radius, n, uv};
         });
     }
@@ -198,7 +204,8 @@ MeshData Cylinder(float radius, float height, int segments, bool caps) {
     AddGrid(m, segments, 1, [&](int c, int r) {
         const float phi = 2 * kPi * float(c) / float(segments);
         const glm::vec3 n(std::cos(phi), 0, std::sin(phi));
-        return Vertex{n * radius + glm::vec3(0, r == 0 ? h : -h, 0), n, {float(c) / float(segments), float(r)}};
+        return Vertex{
+            n * radius + glm::vec3(0, r == 0 ? h : -h, 0), n, {float(c) / float(segments), float(r)}};
     });
     if (caps) {
         AddDisc(m, radius, h, segments, true);
@@ -218,7 +225,8 @@ MeshData Capsule(float radius, float height, int segments, int rings) {
         const float phi = 2 * kPi * float(c) / float(segments);
         const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
         const float arc = theta * radius + (top ? 0.0f : 2 * straight);
-        return Vertex{n * radius + glm::vec3(0, top ? straight : -straight, 0), n,
+        return Vertex{n * radius + glm::vec3(0, top ? straight : -straight, 0),
+                      n,
                       {float(c) / float(segments), arc / total}};
     });
     return m;
@@ -231,7 +239,8 @@ MeshData Torus(float majorRadius, float minorRadius, int majorSegments, int mino
         const float psi = -2 * kPi * float(r) / float(minorSegments); // downward across the outer rim
         const glm::vec3 radial(std::cos(phi), 0, std::sin(phi));
         const glm::vec3 n = radial * std::cos(psi) + glm::vec3(0, std::sin(psi), 0);
-        return Vertex{radial * majorRadius + n * minorRadius, n,
+        return Vertex{radial * majorRadius + n * minorRadius,
+                      n,
                       {float(c) / float(majorSegments), float(r) / float(minorSegments)}};
     });
     return m;
@@ -266,7 +275,8 @@ MeshData Plane(const glm::vec2& size, int subdivisions) {
 MeshData Quad(const glm::vec2& size) {
     MeshData m;
     AddGrid(m, 1, 1, [&](int c, int r) {
-        return Vertex{{(float(c) - 0.5f) * size.x, (0.5f - float(r)) * size.y, 0}, {0, 0, -1}, {float(c), float(r)}};
+        return Vertex{
+            {(float(c) - 0.5f) * size.x, (0.5f - float(r)) * size.y, 0}, {0, 0, -1}, {float(c), float(r)}};
     });
     return m;
 }
@@ -290,7 +300,8 @@ MeshData Lathe(const std::vector<glm::vec2>& profile, int segments, float crease
     std::vector<std::vector<Ring>> strips(1);
     const float cosCrease = std::cos(glm::radians(creaseDegrees));
     float length = 0;
-    for (size_t i = 0; i + 1 < n; ++i) length += glm::length(profile[i + 1] - profile[i]);
+    for (size_t i = 0; i + 1 < n; ++i)
+        length += glm::length(profile[i + 1] - profile[i]);
     float walked = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i > 0) walked += glm::length(profile[i] - profile[i - 1]);
@@ -325,24 +336,29 @@ MeshData Petal(const PetalDef& def) {
     const Spine spine = BendSpine(def.length, def.bend, def.lengthSegments);
     const float k = std::log(0.5f) / std::log(std::clamp(def.widest, 0.05f, 0.95f));
     const float roundness = glm::mix(1.0f, 0.3f, std::clamp(def.roundTip, 0.0f, 1.0f));
-    return TwoSided(def.widthSegments, def.lengthSegments, def.thickness, def.baseColor, def.tipColor, [&](float s, float t) {
-        const float shape = std::pow(std::max(std::sin(kPi * std::pow(t, k)), 0.0f), roundness);
-        const float claw = glm::mix(0.35f, 1.0f, glm::smoothstep(0.0f, 0.3f, t));
-        const float halfWidth = 0.5f * def.width * std::max(shape * claw, 0.0f);
-        const auto i = size_t(std::lround(t * float(def.lengthSegments)));
-        return spine.centre[i] + glm::vec3(s * halfWidth, 0, 0) + spine.front[i] * (def.cup * halfWidth * s * s);
-    });
+    return TwoSided(def.widthSegments, def.lengthSegments, def.thickness, def.baseColor, def.tipColor,
+                    [&](float s, float t) {
+                        const float shape =
+                            std::pow(std::max(std::sin(kPi * std::pow(t, k)), 0.0f), roundness);
+                        const float claw = glm::mix(0.35f, 1.0f, glm::smoothstep(0.0f, 0.3f, t));
+                        const float halfWidth = 0.5f * def.width * std::max(shape * claw, 0.0f);
+                        const auto i = size_t(std::lround(t * float(def.lengthSegments)));
+                        return spine.centre[i] + glm::vec3(s * halfWidth, 0, 0) +
+                               spine.front[i] * (def.cup * halfWidth * s * s);
+                    });
 }
 
 MeshData Leaf(const LeafDef& def) {
     const Spine spine = BendSpine(def.length, def.bend, def.lengthSegments);
     const float k = std::log(0.5f) / std::log(0.4f);
-    return TwoSided(def.widthSegments, def.lengthSegments, def.thickness, def.baseColor, def.tipColor, [&](float s, float t) {
-        const float shape = std::pow(std::max(std::sin(kPi * std::pow(t, k)), 0.0f), 1.1f);
-        const float halfWidth = 0.5f * def.width * shape;
-        const auto i = size_t(std::lround(t * float(def.lengthSegments)));
-        return spine.centre[i] + glm::vec3(s * halfWidth, 0, 0) + spine.front[i] * (def.fold * halfWidth * std::abs(s));
-    });
+    return TwoSided(def.widthSegments, def.lengthSegments, def.thickness, def.baseColor, def.tipColor,
+                    [&](float s, float t) {
+                        const float shape = std::pow(std::max(std::sin(kPi * std::pow(t, k)), 0.0f), 1.1f);
+                        const float halfWidth = 0.5f * def.width * shape;
+                        const auto i = size_t(std::lround(t * float(def.lengthSegments)));
+                        return spine.centre[i] + glm::vec3(s * halfWidth, 0, 0) +
+                               spine.front[i] * (def.fold * halfWidth * std::abs(s));
+                    });
 }
 
 } // namespace pb::meshgen

@@ -15,7 +15,8 @@ MeshData Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 32, b
 /// `height` is the total length, hemispherical ends included.
 MeshData Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
 /// Ring around the y axis (lying in the xz plane).
-MeshData Torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int majorSegments = 48, int minorSegments = 16);
+MeshData Torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int majorSegments = 48,
+               int minorSegments = 16);
 /// Base at y = -height/2, apex at +height/2.
 MeshData Cone(float radius = 0.5f, float height = 1.0f, int segments = 32, bool cap = true);
 /// Ground plane in xz facing +y.

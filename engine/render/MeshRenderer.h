@@ -9,7 +9,7 @@ namespace pb {
 
 /// Holds the mesh its object's MeshRenderer draws.
 class MeshFilter : public Component {
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
 
     void SetMesh(std::shared_ptr<Mesh> m) { mesh = std::move(m); }
@@ -18,7 +18,7 @@ public:
 /// Draws its object's MeshFilter mesh with a material. Renderers sharing a material (and
 /// mesh) draw in one instanced call, whatever their colours.
 class MeshRenderer : public Renderer {
-public:
+  public:
     /// The material as shared with other renderers; editing it changes them all.
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     /// Uses `m` (shared); any copy of this renderer's own is dropped.
@@ -30,7 +30,7 @@ public:
 
     void Collect(RenderQueue& queue, const Camera& camera) override;
 
-private:
+  private:
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;
 };

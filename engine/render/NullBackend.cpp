@@ -5,7 +5,7 @@ namespace pb {
 namespace {
 
 class NullBackend final : public RenderBackend {
-public:
+  public:
     explicit NullBackend(glm::ivec2 size) : size_(size) {}
     const char* name() const override { return "null"; }
     glm::ivec2 drawableSize() const override { return size_; }
@@ -19,13 +19,15 @@ public:
     void EndFrame() override {}
     bool ReadPixels(Image&) override { return false; }
 
-private:
+  private:
     glm::ivec2 size_;
 };
 
 } // namespace
 
-std::unique_ptr<RenderBackend> CreateNullBackend(glm::ivec2 size) { return std::make_unique<NullBackend>(size); }
+std::unique_ptr<RenderBackend> CreateNullBackend(glm::ivec2 size) {
+    return std::make_unique<NullBackend>(size);
+}
 
 bool SaveScreenshot(RenderBackend& backend, const std::string& path) {
     Image frame;

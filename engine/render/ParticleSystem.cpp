@@ -75,7 +75,8 @@ void ParticleSystem::Emit(int count) {
     const glm::vec3 origin = def.worldSpace ? t.position() : glm::vec3(0.0f);
     for (int i = 0; i < count && int(particles_.size()) < def.maxParticles; ++i) {
         Particle p;
-        const glm::vec3 dir = rot * InCone(random_, def.direction, glm::radians(std::clamp(def.coneAngle, 0.0f, 180.0f)));
+        const glm::vec3 dir =
+            rot * InCone(random_, def.direction, glm::radians(std::clamp(def.coneAngle, 0.0f, 180.0f)));
         p.position = origin + (def.spawnRadius > 0 ? rot * InCone(random_, {0, 1, 0}, glm::pi<float>()) *
                                                          (def.spawnRadius * std::cbrt(random_.Value()))
                                                    : glm::vec3(0.0f));
@@ -122,7 +123,9 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::LateUpdate() { Simulate(world().clock().deltaTime()); }
+void ParticleSystem::LateUpdate() {
+    Simulate(world().clock().deltaTime());
+}
 
 glm::vec4 ParticleSystem::ColorAt(float t) const {
     const auto& keys = def.colorOverLife;

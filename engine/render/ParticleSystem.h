@@ -11,8 +11,8 @@ namespace pb {
 
 /// Settings of a particle effect (bursts of sparkles, petals, confetti).
 struct ParticleDef {
-    int burstCount = 16;  ///< emitted at once when played
-    float rate = 0;       ///< further particles per second while emitting
+    int burstCount = 16;   ///< emitted at once when played
+    float rate = 0;        ///< further particles per second while emitting
     float duration = 1.0f; ///< how long the rate emits (and the period of a looping burst)
     bool loop = false;     ///< emit again after each duration
     float lifetimeMin = 0.6f;
@@ -28,7 +28,7 @@ struct ParticleDef {
     /// Colours evenly spread over a particle's life (one or more).
     std::vector<glm::vec4> colorOverLife{glm::vec4(1.0f), glm::vec4(1, 1, 1, 0)};
     glm::vec3 gravity{0, -6, 0};
-    float drag = 0.5f; ///< share of speed lost per second
+    float drag = 0.5f;       ///< share of speed lost per second
     float spinMin = -180.0f; ///< degrees per second
     float spinMax = 180.0f;
     /// Particles stay where they were emitted when the object moves (false: they move with it).
@@ -46,7 +46,7 @@ struct ParticleDef {
 
 /// Emits, moves and draws particles from its ParticleDef; one draw call per system.
 class ParticleSystem : public Renderer {
-public:
+  public:
     ParticleDef def;
 
     void Play();
@@ -62,7 +62,7 @@ public:
     void LateUpdate() override;
     void Collect(RenderQueue& queue, const Camera& camera) override;
 
-private:
+  private:
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;

@@ -52,7 +52,7 @@ struct ViewSetup {
 /// possible) that is shown in the window at the end of the frame; the null backend draws
 /// nothing but counts the same calls, so headless runs and tests see the same batching.
 class RenderBackend {
-public:
+  public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;
@@ -66,8 +66,8 @@ public:
     virtual void BeginFrame(glm::ivec2 size) = 0;
     virtual void BeginView(const ViewSetup& view) = 0;
     /// One draw call for all instances; `mirrored` when the instances' transforms flip handedness.
-    virtual void DrawInstances(const Mesh& mesh, const Material& material, std::span<const InstanceData> instances,
-                               bool mirrored) = 0;
+    virtual void DrawInstances(const Mesh& mesh, const Material& material,
+                               std::span<const InstanceData> instances, bool mirrored) = 0;
     virtual void DrawOverlay(const DrawList2D& list) = 0;
     /// Finishes the frame and shows it; the caller swaps the window's buffers afterwards.
     virtual void EndFrame() = 0;
@@ -77,7 +77,7 @@ public:
     /// Calls of the frame being drawn, or of the last one once it ended.
     const Stats& stats() const { return stats_; }
 
-protected:
+  protected:
     Stats stats_;
 };
 

@@ -28,10 +28,12 @@ void RenderSystem::Render() {
         }
     std::erase_if(cameras, [](Camera* c) { return !c->enabled(); });
     std::erase_if(renderers, [](Renderer* r) { return !r->enabled(); });
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     backend_->BeginFrame(viewportSize());
-    for (const Camera* c : cameras) DrawCamera(*c, renderers);
+    for (const Camera* c : cameras)
+        DrawCamera(*c, renderers);
     OnDrawOverlay.Notify(overlay_);
     backend_->DrawOverlay(overlay_);
     backend_->EndFrame();
@@ -46,7 +48,8 @@ void RenderSystem::DrawCamera(const Camera& camera, const std::vector<Renderer*>
         if (camera.DrawsLayer(r->gameObject().layer())) r->Collect(queue_, camera);
 
     auto& items = queue_.items();
-    const auto firstBlended = std::stable_partition(items.begin(), items.end(), [](const DrawItem& i) { return !i.material->blended(); });
+    const auto firstBlended = std::stable_partition(items.begin(), items.end(),
+                                                    [](const DrawItem& i) { return !i.material->blended(); });
     // Opaque: group equal state and mesh together so each group is one call.
     std::stable_sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) {
         if (a.stateHash != b.stateHash) return a.stateHash < b.stateHash;
@@ -77,6 +80,8 @@ void RenderSystem::Flush(std::vector<DrawItem>& items) {
     }
 }
 
-bool RenderSystem::Screenshot(const std::string& path) { return SaveScreenshot(*backend_, path); }
+bool RenderSystem::Screenshot(const std::string& path) {
+    return SaveScreenshot(*backend_, path);
+}
 
 } // namespace pb

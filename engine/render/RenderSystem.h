@@ -19,7 +19,7 @@ class Renderer;
 /// to front), then the screen-space overlay. Without a backend it uses the null one, so
 /// headless runs keep the same components and numbers.
 class RenderSystem : public WorldSystem {
-public:
+  public:
     explicit RenderSystem(World& world, std::unique_ptr<RenderBackend> backend = nullptr);
     ~RenderSystem() override;
 
@@ -45,7 +45,7 @@ public:
     /// Calls made by the last frame.
     const RenderBackend::Stats& stats() const { return backend_->stats(); }
 
-private:
+  private:
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& renderers);
     void Flush(std::vector<DrawItem>& items);
 

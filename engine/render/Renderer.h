@@ -9,7 +9,7 @@ class Camera;
 /// Base of everything that draws. The render system asks each active, enabled renderer on a
 /// layer the camera draws to queue what it shows.
 class Renderer : public Component {
-public:
+  public:
     /// Blended objects draw in this order first, then from back to front.
     int sortingOrder = 0;
 

@@ -13,7 +13,8 @@ uint64_t NextResourceId() {
     return next++;
 }
 
-Mesh::Mesh(MeshData data, std::string name) : data_(std::move(data)), name_(std::move(name)), id_(NextResourceId()) {
+Mesh::Mesh(MeshData data, std::string name)
+    : data_(std::move(data)), name_(std::move(name)), id_(NextResourceId()) {
     bounds_ = data_.ComputeBounds();
 }
 
@@ -44,9 +45,10 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view property) const {
 }
 
 bool Material::SameState(const Material& o) const {
-    return mainTexture == o.mainTexture && shading == o.shading && transparent == o.transparent && additive == o.additive &&
-           doubleSided == o.doubleSided && specular == o.specular && shininess == o.shininess && rim == o.rim &&
-           emission == o.emission && outlineColor == o.outlineColor && outlineWidth == o.outlineWidth;
+    return mainTexture == o.mainTexture && shading == o.shading && transparent == o.transparent &&
+           additive == o.additive && doubleSided == o.doubleSided && specular == o.specular &&
+           shininess == o.shininess && rim == o.rim && emission == o.emission &&
+           outlineColor == o.outlineColor && outlineWidth == o.outlineWidth;
 }
 
 size_t Material::StateHash() const {
@@ -54,7 +56,8 @@ size_t Material::StateHash() const {
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     mix(size_t(shading));
     mix(size_t(transparent) | size_t(additive) << 1 | size_t(doubleSided) << 2);
-    for (float f : {specular, shininess, rim, emission, outlineWidth}) mix(std::hash<float>()(f));
+    for (float f : {specular, shininess, rim, emission, outlineWidth})
+        mix(std::hash<float>()(f));
     return h;
 }
 

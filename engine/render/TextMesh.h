@@ -12,7 +12,7 @@ namespace pb {
 /// Text in the world, in its object's xy plane, read from the camera's side (-z). Aligned
 /// about the object's position; rebuilt only when something that shapes it changes.
 class TextMesh : public Renderer {
-public:
+  public:
     std::string text;
     float size = 1.0f; ///< em size in world units
     HAlign align = HAlign::Center;
@@ -29,7 +29,7 @@ public:
     glm::vec2 textSize();
     void Collect(RenderQueue& queue, const Camera& camera) override;
 
-private:
+  private:
     void Rebuild();
 
     struct Shape {

@@ -15,7 +15,7 @@ struct TextureDef {
 
 /// A picture on the GPU, shared by materials and sprites (`std::shared_ptr<Texture>`).
 class Texture {
-public:
+  public:
     explicit Texture(Image image, TextureDef def = {}, std::string name = {});
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -38,7 +38,7 @@ public:
     GpuResource* gpu() const { return gpu_.get(); }
     void SetGpu(std::unique_ptr<GpuResource> g) const { gpu_ = std::move(g); }
 
-private:
+  private:
     Image image_;
     TextureDef def_;
     std::string name_;

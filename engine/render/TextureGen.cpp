@@ -20,7 +20,9 @@ uint32_t Hash(uint32_t x) {
     x ^= x >> 16;
     return x;
 }
-float Hash01(uint32_t x) { return float(Hash(x) & 0xffffff) / float(0x1000000); }
+float Hash01(uint32_t x) {
+    return float(Hash(x) & 0xffffff) / float(0x1000000);
+}
 
 float Coverage(float distancePx, float softness = 1.0f) {
     return std::clamp(0.5f - distancePx / std::max(softness, 1e-3f), 0.0f, 1.0f);
@@ -31,16 +33,18 @@ glm::vec4 WithCoverage(glm::vec4 c, float distancePx) {
     return c;
 }
 
-template <typename F>
-Image Paint(int width, int height, F&& colorAt) {
+template <typename F> Image Paint(int width, int height, F&& colorAt) {
     Image img(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) img.SetPixel(x, y, colorAt(float(x) + 0.5f, float(y) + 0.5f));
+        for (int x = 0; x < width; ++x)
+            img.SetPixel(x, y, colorAt(float(x) + 0.5f, float(y) + 0.5f));
     return img;
 }
 
 // Signed distances (negative inside).
-float SdCircle(glm::vec2 p, float r) { return glm::length(p) - r; }
+float SdCircle(glm::vec2 p, float r) {
+    return glm::length(p) - r;
+}
 float SdRoundBox(glm::vec2 p, glm::vec2 half, float r) {
     const glm::vec2 q = glm::abs(p) - half + r;
     return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - r;
@@ -57,7 +61,7 @@ float SdPolygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
         const glm::vec2 e = v[j] - v[i], w = p - v[i];
         const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -108,8 +112,8 @@ IconShape Shape(Icon icon, glm::vec2 p) {
     case Icon::Lock: {
         const float body = SdRoundBox(p - glm::vec2(0, -0.3f), {0.66f, 0.5f}, 0.14f);
         const glm::vec2 s = p - glm::vec2(0, 0.25f);
-        const float arc = s.y >= 0 ? std::abs(SdCircle(s, 0.4f)) - 0.11f
-                                   : std::abs(std::abs(s.x) - 0.4f) - 0.11f;
+        const float arc =
+            s.y >= 0 ? std::abs(SdCircle(s, 0.4f)) - 0.11f : std::abs(std::abs(s.x) - 0.4f) - 0.11f;
         const float shackle = std::max(arc, -(p.y - 0.0f));
         const float hole = std::min(SdCircle(p - glm::vec2(0, -0.2f), 0.12f),
                                     SdRoundBox(p - glm::vec2(0, -0.4f), {0.05f, 0.18f}, 0.03f));
@@ -118,12 +122,15 @@ IconShape Shape(Icon icon, glm::vec2 p) {
     case Icon::Play:
         return {SdPolygon(p, {{-0.5f, -0.72f}, {0.72f, 0.0f}, {-0.5f, 0.72f}}) - 0.08f, kNone};
     case Icon::Cart: {
-        const float basket = SdPolygon(p, {{-0.62f, 0.42f}, {0.86f, 0.42f}, {0.62f, -0.22f}, {-0.44f, -0.22f}}) - 0.05f;
+        const float basket =
+            SdPolygon(p, {{-0.62f, 0.42f}, {0.86f, 0.42f}, {0.62f, -0.22f}, {-0.44f, -0.22f}}) - 0.05f;
         const float handle = SdSegment(p, {-0.95f, 0.62f}, {-0.66f, 0.5f}, 0.07f);
         const float rail = SdSegment(p, {-0.44f, -0.22f}, {-0.5f, -0.38f}, 0.06f);
         const float bar = SdSegment(p, {-0.5f, -0.38f}, {0.62f, -0.38f}, 0.06f);
-        const float wheels = std::min(SdCircle(p - glm::vec2(-0.34f, -0.62f), 0.14f), SdCircle(p - glm::vec2(0.48f, -0.62f), 0.14f));
-        const float slats = std::min({SdSegment(p, {-0.2f, 0.3f}, {-0.12f, -0.1f}, 0.035f), SdSegment(p, {0.15f, 0.3f}, {0.15f, -0.1f}, 0.035f),
+        const float wheels = std::min(SdCircle(p - glm::vec2(-0.34f, -0.62f), 0.14f),
+                                      SdCircle(p - glm::vec2(0.48f, -0.62f), 0.14f));
+        const float slats = std::min({SdSegment(p, {-0.2f, 0.3f}, {-0.12f, -0.1f}, 0.035f),
+                                      SdSegment(p, {0.15f, 0.3f}, {0.15f, -0.1f}, 0.035f),
                                       SdSegment(p, {0.5f, 0.3f}, {0.42f, -0.1f}, 0.035f)});
         return {std::min({basket, handle, rail, bar, wheels}), slats};
     }
@@ -154,7 +161,8 @@ float TiledNoise(float x, float y, int period, uint32_t seed) {
         return Hash01(seed ^ Hash(uint32_t(ix) * 73856093u ^ uint32_t(iy) * 19349663u));
     };
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), sx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx), sy);
+    return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), sx),
+                    glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx), sy);
 }
 
 } // namespace
@@ -172,10 +180,12 @@ Image RadialGradient(int width, int height, const glm::vec4& inner, const glm::v
     });
 }
 
-Image Stripes(int width, int height, const glm::vec4& a, const glm::vec4& b, int count, float angleDegrees, float duty) {
+Image Stripes(int width, int height, const glm::vec4& a, const glm::vec4& b, int count, float angleDegrees,
+              float duty) {
     const float ang = glm::radians(angleDegrees);
     const glm::vec2 dir(-std::sin(ang), std::cos(ang));
-    const float period = std::abs(dir.y) > std::abs(dir.x) ? float(height) / float(count) : float(width) / float(count);
+    const float period =
+        std::abs(dir.y) > std::abs(dir.x) ? float(height) / float(count) : float(width) / float(count);
     return Paint(width, height, [&](float x, float y) {
         const float t = glm::dot(glm::vec2(x, y), dir) / period;
         const float f = t - std::floor(t);
@@ -185,7 +195,8 @@ Image Stripes(int width, int height, const glm::vec4& a, const glm::vec4& b, int
     });
 }
 
-Image Dots(int width, int height, const glm::vec4& background, const glm::vec4& dot, int columns, int rows, float radius) {
+Image Dots(int width, int height, const glm::vec4& background, const glm::vec4& dot, int columns, int rows,
+           float radius) {
     const float cw = float(width) / float(columns), ch = float(height) / float(rows);
     const float r = radius * std::min(cw, ch);
     return Paint(width, height, [&](float x, float y) {
@@ -205,11 +216,13 @@ Image Dots(int width, int height, const glm::vec4& background, const glm::vec4& 
     });
 }
 
-Image Stars(int width, int height, const glm::vec4& background, const glm::vec4& star, int count, float starSize, uint32_t seed) {
+Image Stars(int width, int height, const glm::vec4& background, const glm::vec4& star, int count,
+            float starSize, uint32_t seed) {
     Image img(width, height);
     img.Fill(background);
     for (int i = 0; i < count; ++i) {
-        const glm::vec2 c(Hash01(seed * 31u + uint32_t(i) * 3u) * float(width), Hash01(seed * 31u + uint32_t(i) * 3u + 1u) * float(height));
+        const glm::vec2 c(Hash01(seed * 31u + uint32_t(i) * 3u) * float(width),
+                          Hash01(seed * 31u + uint32_t(i) * 3u + 1u) * float(height));
         const float rot = Hash01(seed * 31u + uint32_t(i) * 3u + 2u) * 2 * kPi;
         const float outer = starSize * 0.5f;
         const auto pts = StarPoints({0, 0}, outer, outer * 0.45f, rot);
@@ -231,17 +244,18 @@ Image Stars(int width, int height, const glm::vec4& background, const glm::vec4&
 
 Image Checker(int width, int height, const glm::vec4& a, const glm::vec4& b, int cellsX, int cellsY) {
     const float cw = float(width) / float(cellsX), ch = float(height) / float(cellsY);
-    return Paint(width, height, [&](float x, float y) {
-        return ((int(x / cw) + int(y / ch)) % 2 == 0) ? a : b;
-    });
+    return Paint(width, height,
+                 [&](float x, float y) { return ((int(x / cw) + int(y / ch)) % 2 == 0) ? a : b; });
 }
 
-Image SoftNoise(int width, int height, const glm::vec4& a, const glm::vec4& b, int cells, int octaves, uint32_t seed) {
+Image SoftNoise(int width, int height, const glm::vec4& a, const glm::vec4& b, int cells, int octaves,
+                uint32_t seed) {
     return Paint(width, height, [&](float x, float y) {
         float sum = 0, amp = 1, norm = 0;
         int period = std::max(1, cells);
         for (int o = 0; o < std::max(1, octaves); ++o) {
-            sum += amp * TiledNoise(x / float(width) * float(period), y / float(height) * float(period), period, seed + uint32_t(o) * 101u);
+            sum += amp * TiledNoise(x / float(width) * float(period), y / float(height) * float(period),
+                                    period, seed + uint32_t(o) * 101u);
             norm += amp;
             amp *= 0.5f;
             period *= 2;
@@ -250,7 +264,8 @@ Image SoftNoise(int width, int height, const glm::vec4& a, const glm::vec4& b, i
     });
 }
 
-Image RoundedRect(int width, int height, float radius, float softness, const glm::vec4& color, float border, const glm::vec4& borderColor) {
+Image RoundedRect(int width, int height, float radius, float softness, const glm::vec4& color, float border,
+                  const glm::vec4& borderColor) {
     const glm::vec2 half(float(width) * 0.5f, float(height) * 0.5f);
     // The soft edge falls inside the image so nothing is clipped at the border.
     const float inset = std::max(softness, 1.0f) * 0.5f;
@@ -282,7 +297,8 @@ Image IconImage(Icon icon, int size, const IconStyle& style) {
     const float unitsPerPixel = 2.0f / (float(size) * 0.92f - 2.0f * outlinePx);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const glm::vec2 p = (glm::vec2(float(x) + 0.5f, float(size - y) - 0.5f) - float(size) * 0.5f) * unitsPerPixel;
+            const glm::vec2 p =
+                (glm::vec2(float(x) + 0.5f, float(size - y) - 0.5f) - float(size) * 0.5f) * unitsPerPixel;
             const IconShape s = Shape(icon, p);
             const float fillPx = s.fill / unitsPerPixel;
             if (outlinePx > 0) img.BlendPixel(x, y, WithCoverage(style.outline, fillPx - outlinePx));

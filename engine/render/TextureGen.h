@@ -13,22 +13,24 @@ Image VerticalGradient(int width, int height, const glm::vec4& bottom, const glm
 Image RadialGradient(int width, int height, const glm::vec4& inner, const glm::vec4& outer);
 /// `count` stripes of `a` on `b` across the height (angle 0: horizontal bands, which wrap
 /// around a sphere as rings); `duty` is the share of `a`. Tiles for angles 0 and 90.
-Image Stripes(int width, int height, const glm::vec4& a, const glm::vec4& b, int count, float angleDegrees = 0,
-              float duty = 0.5f);
+Image Stripes(int width, int height, const glm::vec4& a, const glm::vec4& b, int count,
+              float angleDegrees = 0, float duty = 0.5f);
 /// Polka dots on a staggered grid; tiles when `rows` is even. `radius` is relative to a cell.
 Image Dots(int width, int height, const glm::vec4& background, const glm::vec4& dot, int columns, int rows,
            float radius = 0.3f);
 /// Scattered five-pointed stars (tiling); `starSize` in pixels, tip to tip.
-Image Stars(int width, int height, const glm::vec4& background, const glm::vec4& star, int count, float starSize,
-            uint32_t seed);
+Image Stars(int width, int height, const glm::vec4& background, const glm::vec4& star, int count,
+            float starSize, uint32_t seed);
 Image Checker(int width, int height, const glm::vec4& a, const glm::vec4& b, int cellsX, int cellsY);
 /// Tiling value noise blending `a` to `b`; `cells` is the coarsest feature count across.
-Image SoftNoise(int width, int height, const glm::vec4& a, const glm::vec4& b, int cells, int octaves, uint32_t seed);
+Image SoftNoise(int width, int height, const glm::vec4& a, const glm::vec4& b, int cells, int octaves,
+                uint32_t seed);
 
 /// Filled rounded rectangle filling the image; `softness` is the edge blur in pixels (1 is crisp
 /// anti-aliasing), with an optional inner border.
-Image RoundedRect(int width, int height, float radius, float softness = 1.0f, const glm::vec4& color = glm::vec4(1.0f),
-                  float border = 0, const glm::vec4& borderColor = glm::vec4(0, 0, 0, 1));
+Image RoundedRect(int width, int height, float radius, float softness = 1.0f,
+                  const glm::vec4& color = glm::vec4(1.0f), float border = 0,
+                  const glm::vec4& borderColor = glm::vec4(0, 0, 0, 1));
 /// Disc filling the image; a large `softness` gives a glow (particles).
 Image Circle(int size, float softness = 1.0f, const glm::vec4& color = glm::vec4(1.0f));
 

@@ -7,7 +7,9 @@
 
 namespace pb {
 
-SdlApp::~SdlApp() { Close(); }
+SdlApp::~SdlApp() {
+    Close();
+}
 
 bool SdlApp::Open(const SdlAppDef& def) {
     if (window_) return true;
@@ -30,9 +32,11 @@ bool SdlApp::Open(const SdlAppDef& def) {
     // The renderer draws into its own target with depth; the window only receives the result.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                               def.height, flags);
     if (!window_) {
         log::Error("SDL: cannot create the window ({})", SDL_GetError());
         Close();
@@ -45,7 +49,8 @@ bool SdlApp::Open(const SdlAppDef& def) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) != 0) log::Debug("SDL: swap interval not settable ({})", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(def.vsync ? 1 : 0) != 0)
+        log::Debug("SDL: swap interval not settable ({})", SDL_GetError());
     // Desktop SDL starts with text input on; fields turn it on when they take focus.
     SDL_StopTextInput();
     textInput_ = false;
@@ -127,36 +132,60 @@ PlatformEvents SdlApp::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: ev.quit = true; break;
+        case SDL_QUIT:
+            ev.quit = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             ev.focusLost = true;
             releaseAll();
             break;
-        case SDL_APP_DIDENTERFOREGROUND: ev.focusGained = true; break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            ev.focusGained = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ev.focusLost = true;
                 releaseAll();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 ev.focusGained = true;
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 ev.resized = true;
             }
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
             case SDLK_ESCAPE:
-            case SDLK_AC_BACK: ev.back = true; break;
-            case SDLK_BACKSPACE: ev.keys.push_back(KeyCode::Backspace); break;
-            case SDLK_DELETE: ev.keys.push_back(KeyCode::Delete); break;
+            case SDLK_AC_BACK:
+                ev.back = true;
+                break;
+            case SDLK_BACKSPACE:
+                ev.keys.push_back(KeyCode::Backspace);
+                break;
+            case SDLK_DELETE:
+                ev.keys.push_back(KeyCode::Delete);
+                break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: ev.keys.push_back(KeyCode::Enter); break;
-            case SDLK_LEFT: ev.keys.push_back(KeyCode::Left); break;
-            case SDLK_RIGHT: ev.keys.push_back(KeyCode::Right); break;
-            case SDLK_HOME: ev.keys.push_back(KeyCode::Home); break;
-            case SDLK_END: ev.keys.push_back(KeyCode::End); break;
-            case SDLK_TAB: ev.keys.push_back(KeyCode::Tab); break;
-            default: break;
+            case SDLK_KP_ENTER:
+                ev.keys.push_back(KeyCode::Enter);
+                break;
+            case SDLK_LEFT:
+                ev.keys.push_back(KeyCode::Left);
+                break;
+            case SDLK_RIGHT:
+                ev.keys.push_back(KeyCode::Right);
+                break;
+            case SDLK_HOME:
+                ev.keys.push_back(KeyCode::Home);
+                break;
+            case SDLK_END:
+                ev.keys.push_back(KeyCode::End);
+                break;
+            case SDLK_TAB:
+                ev.keys.push_back(KeyCode::Tab);
+                break;
+            default:
+                break;
             }
             break;
         case SDL_TEXTINPUT:
@@ -170,7 +199,8 @@ PlatformEvents SdlApp::PollEvents() {
             ev.touches.push_back({TouchEvent::Phase::Down, 0, mouseLast_, {0, 0}, true});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             mouseDown_ = false;
             {
                 const glm::vec2 p = ToDrawable(float(e.button.x), float(e.button.y));
@@ -196,12 +226,15 @@ PlatformEvents SdlApp::PollEvents() {
             const auto phase = e.type == SDL_FINGERDOWN ? TouchEvent::Phase::Down
                                : e.type == SDL_FINGERUP ? TouchEvent::Phase::Up
                                                         : TouchEvent::Phase::Move;
-            ev.touches.push_back({phase, slot, p, phase == TouchEvent::Phase::Down ? glm::vec2(0.0f) : p - fingerLast_[slot], false});
+            ev.touches.push_back({phase, slot, p,
+                                  phase == TouchEvent::Phase::Down ? glm::vec2(0.0f) : p - fingerLast_[slot],
+                                  false});
             fingerLast_[slot] = p;
             if (phase == TouchEvent::Phase::Up) fingers_[slot] = -1;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     ev.windowSize = windowSize();

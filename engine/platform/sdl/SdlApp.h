@@ -21,7 +21,7 @@ struct SdlAppDef {
 /// pump, the player's language and opening links. Works under Xvfb and with
 /// SDL_VIDEODRIVER=offscreen (EGL, no display at all).
 class SdlApp {
-public:
+  public:
     SdlApp() = default;
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
@@ -51,7 +51,7 @@ public:
     /// Opens a link in the system browser; false when the system refuses.
     static bool OpenUrl(const std::string& url);
 
-private:
+  private:
     glm::vec2 ToDrawable(float windowX, float windowY) const;
     int FingerSlot(long long fingerId, bool claim);
 

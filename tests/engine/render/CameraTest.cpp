@@ -9,7 +9,7 @@ namespace pb {
 namespace {
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     Camera* MakeCamera(glm::vec3 position, glm::vec3 euler, const char* tag = "MainCamera") {
         GameObject* g = world_.CreateObject("Camera");
         g->SetTag(tag);
@@ -69,12 +69,13 @@ TEST_P(RoundTrip, WorldToScreenToWorldComesBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Camera, RoundTrip,
-                         ::testing::Values(View{"straight", {0, 0, -10}, {0, 0, 0}, false, {0, 0, 1, 1}},
-                                           View{"tilted", {1, 4, -12}, {15, -10, 5}, false, {0, 0, 1, 1}},
-                                           View{"orthographic", {0, 2, -10}, {10, 0, 0}, true, {0, 0, 1, 1}},
-                                           View{"lower_half", {0, 0, -10}, {0, 20, 0}, false, {0, 0, 1, 0.5f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Camera, RoundTrip,
+    ::testing::Values(View{"straight", {0, 0, -10}, {0, 0, 0}, false, {0, 0, 1, 1}},
+                      View{"tilted", {1, 4, -12}, {15, -10, 5}, false, {0, 0, 1, 1}},
+                      View{"orthographic", {0, 2, -10}, {10, 0, 0}, true, {0, 0, 1, 1}},
+                      View{"lower_half", {0, 0, -10}, {0, 20, 0}, false, {0, 0, 1, 0.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraTest, ScreenDepthIsDistanceAlongTheView) {
     Camera* cam = MakeCamera({0, 0, 0}, {0, 90, 0}); // looking along +x

@@ -6,7 +6,7 @@ namespace pb {
 namespace {
 
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         font_ = Font::Default(false);
         if (!font_) GTEST_SKIP() << "DejaVu Sans not found (fonts-dejavu-core)";
@@ -16,12 +16,14 @@ protected:
     }
     static glm::vec2 Min(const TextLayout& l) {
         glm::vec2 m(1e9f);
-        for (const auto& g : l.glyphs) m = glm::min(m, g.min);
+        for (const auto& g : l.glyphs)
+            m = glm::min(m, g.min);
         return m;
     }
     static glm::vec2 Max(const TextLayout& l) {
         glm::vec2 m(-1e9f);
-        for (const auto& g : l.glyphs) m = glm::max(m, g.max);
+        for (const auto& g : l.glyphs)
+            m = glm::max(m, g.max);
         return m;
     }
     std::shared_ptr<Font> font_;
@@ -34,17 +36,18 @@ TEST(Utf8, DecodesMultiByteAndReplacesMalformedBytes) {
     };
     const Case cases[] = {
         {"Az", {'A', 'z'}},
-        {"\xC3\xA9", {0xE9}},                           // é
-        {"\xD0\x96", {0x416}},                          // Ж
-        {"\xE2\x82\xAC", {0x20AC}},                     // €
-        {"\xF0\x9F\x8C\xB8", {0x1F338}},                // a blossom
-        {"\xC3", {0xFFFD}},                             // cut short
-        {"\x80x", {0xFFFD, 'x'}},                       // stray continuation
-        {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},        // broken sequence resumes at the next byte
+        {"\xC3\xA9", {0xE9}},                    // é
+        {"\xD0\x96", {0x416}},                   // Ж
+        {"\xE2\x82\xAC", {0x20AC}},              // €
+        {"\xF0\x9F\x8C\xB8", {0x1F338}},         // a blossom
+        {"\xC3", {0xFFFD}},                      // cut short
+        {"\x80x", {0xFFFD, 'x'}},                // stray continuation
+        {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}}, // broken sequence resumes at the next byte
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> got;
-        for (size_t i = 0; i < c.text.size();) got.push_back(NextCodepoint(c.text, i));
+        for (size_t i = 0; i < c.text.size();)
+            got.push_back(NextCodepoint(c.text, i));
         EXPECT_EQ(got, c.expected) << c.text;
     }
 }
@@ -89,7 +92,8 @@ TEST_F(FontTest, HorizontalAlignmentPlacesLinesInTheBox) {
         HAlign align;
         float expectedLeft;
     };
-    for (const Case c : {Case{HAlign::Left, 100.0f}, Case{HAlign::Center, 300 - width / 2}, Case{HAlign::Right, 500 - width}}) {
+    for (const Case c : {Case{HAlign::Left, 100.0f}, Case{HAlign::Center, 300 - width / 2},
+                         Case{HAlign::Right, 500 - width}}) {
         style.align = c.align;
         const TextLayout l = Layout("Merge", style, boxMin, boxSize);
         // Glyph quads carry the distance-field padding, so compare against the first pen position.
@@ -122,7 +126,8 @@ TEST_F(FontTest, WrappingKeepsLinesInsideTheWidth) {
     const std::string text = "Merge two flowers of the same kind to grow a rarer one";
     const TextLayout l = Layout(text, style, {0, 0}, {200, 500});
     ASSERT_GT(l.lineWidths.size(), 2u);
-    for (float w : l.lineWidths) EXPECT_LE(w, 200.0f);
+    for (float w : l.lineWidths)
+        EXPECT_LE(w, 200.0f);
     // No wrapping without the flag or without a width.
     style.wrap = false;
     EXPECT_EQ(Layout(text, style, {0, 0}, {200, 500}).lineWidths.size(), 1u);
@@ -135,7 +140,8 @@ TEST_F(FontTest, OverlongWordsBreakInsideAndNewlinesAlwaysBreak) {
     style.wrap = true;
     const TextLayout l = Layout("Supercalifragilistic", style, {0, 0}, {80, 500});
     EXPECT_GT(l.lineWidths.size(), 2u);
-    for (float w : l.lineWidths) EXPECT_LE(w, 80.0f);
+    for (float w : l.lineWidths)
+        EXPECT_LE(w, 80.0f);
     EXPECT_EQ(Layout("a\nb\n\nc", style, {0, 0}, {0, 0}).lineWidths.size(), 4u);
     EXPECT_EQ(Layout("", style, {0, 0}, {100, 100}).glyphs.size(), 0u);
 }

@@ -11,13 +11,14 @@ namespace pb::test {
 /// A hidden window with a GLES 3 context, offscreen unless the caller picked a video driver.
 /// Tests skip (not fail) on machines without GL.
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         SdlAppDef def;
         def.hidden = true;
         def.vsync = false;
-        if (!app_.Open(def)) GTEST_SKIP() << "no window with a GLES 3 context here (SDL_VIDEODRIVER=offscreen needs EGL/Mesa)";
+        if (!app_.Open(def))
+            GTEST_SKIP() << "no window with a GLES 3 context here (SDL_VIDEODRIVER=offscreen needs EGL/Mesa)";
     }
 
     std::unique_ptr<RenderBackend> MakeBackend(int msaa = 4) {

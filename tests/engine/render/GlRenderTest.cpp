@@ -14,7 +14,9 @@
 #include <filesystem>
 
 // Mesa and the SDL video drivers keep allocations until exit; leak reports here say nothing of ours.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace pb {
 namespace {
@@ -27,7 +29,7 @@ glm::vec4 PixelAt(const Image& img, glm::vec2 screen) {
 }
 
 class RenderGl : public test::GlTest {
-protected:
+  protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
@@ -62,8 +64,10 @@ protected:
 
 TEST_F(RenderGl, ShowcaseSceneRendersAPictureWithDepthAndDetail) {
     BuildShowcaseScene(*world_);
-    render_->OnDrawOverlay.Subscribe([this](DrawList2D& list) { DrawShowcaseOverlay(list, render_->viewportSize()); });
-    for (int i = 0; i < 20; ++i) Frame();
+    render_->OnDrawOverlay.Subscribe(
+        [this](DrawList2D& list) { DrawShowcaseOverlay(list, render_->viewportSize()); });
+    for (int i = 0; i < 20; ++i)
+        Frame();
     const Image img = Frame();
     ASSERT_EQ(glm::ivec2(img.width, img.height), app_.drawableSize());
     EXPECT_GT(img.CountDistinctColors(), 2000u) << "a lit, textured, anti-aliased scene has many shades";
@@ -83,8 +87,12 @@ TEST_F(RenderGl, ReadBackIsUprightAndMatchesWorldToScreen) {
     Camera* cam = AddCamera(glm::vec4(0, 0, 0, 1));
     auto quad = MakeMesh(meshgen::Quad({1.5f, 1.5f}));
     const glm::vec3 redAt(-1.5f, 3, 0), blueAt(1.5f, -3, 0);
-    AddMesh(*world_->CreateObject("Red"), quad, Material::Unlit(Hex(0xff0000)))->transform().SetPosition(redAt);
-    AddMesh(*world_->CreateObject("Blue"), quad, Material::Unlit(Hex(0x0000ff)))->transform().SetPosition(blueAt);
+    AddMesh(*world_->CreateObject("Red"), quad, Material::Unlit(Hex(0xff0000)))
+        ->transform()
+        .SetPosition(redAt);
+    AddMesh(*world_->CreateObject("Blue"), quad, Material::Unlit(Hex(0x0000ff)))
+        ->transform()
+        .SetPosition(blueAt);
     const Image img = Frame();
 
     const glm::vec4 red = PixelAt(img, glm::vec2(cam->WorldToScreen(redAt)));
@@ -119,7 +127,8 @@ TEST_F(RenderGl, BallsOfOneMeshAndMaterialTakeOneDrawCall) {
     for (int i = 0; i < 200; ++i) {
         auto* r = AddMesh(*world_->CreateObject("Ball"), sphere, shared);
         r->transform().SetPosition({-3.5f + 0.35f * float(i % 20), -3 + 0.6f * float(i / 20), 0});
-        r->material().color = glm::vec4(float(i % 3 == 0), float(i % 3 == 1), float(i % 3 == 2), 1); // colours differ per ball
+        r->material().color =
+            glm::vec4(float(i % 3 == 0), float(i % 3 == 1), float(i % 3 == 2), 1); // colours differ per ball
     }
     const Image img = Frame();
     EXPECT_EQ(render_->stats().drawCalls, 1);
@@ -129,7 +138,8 @@ TEST_F(RenderGl, BallsOfOneMeshAndMaterialTakeOneDrawCall) {
 
 TEST_F(RenderGl, MultisamplingSoftensEdges) {
     AddCamera(glm::vec4(0, 0, 0, 1));
-    AddMesh(*world_->CreateObject("Disc"), MakeMesh(meshgen::Sphere(3.0f, 48, 24)), Material::Unlit(glm::vec4(1.0f)));
+    AddMesh(*world_->CreateObject("Disc"), MakeMesh(meshgen::Sphere(3.0f, 48, 24)),
+            Material::Unlit(glm::vec4(1.0f)));
     const Image img = Frame();
     // Without anti-aliasing an unlit white ball on black has exactly two colours.
     EXPECT_GT(img.CountDistinctColors(), 2u);
@@ -153,7 +163,8 @@ TEST_F(RenderGl, OverlayDrawsShapesTextAndClips) {
     EXPECT_LT(PixelAt(img, {300, 450}).g, 0.05f) << "clipped";
     int white = 0;
     for (int y = 600; y < 720; ++y)
-        for (int x = 50; x < 450; ++x) white += PixelAt(img, {float(x), float(y)}).r > 0.9f;
+        for (int x = 50; x < 450; ++x)
+            white += PixelAt(img, {float(x), float(y)}).r > 0.9f;
     EXPECT_GT(white, 2000) << "the glyphs are drawn";
 }
 

@@ -14,7 +14,8 @@ std::vector<uint32_t> Weld(const MeshData& m) {
     std::map<std::tuple<long, long, long>, uint32_t> ids;
     std::vector<uint32_t> out;
     for (const auto& p : m.positions) {
-        const auto key = std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
+        const auto key =
+            std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
         out.push_back(ids.emplace(key, uint32_t(ids.size())).first->second);
     }
     return out;
@@ -25,7 +26,8 @@ std::string ClosedProblem(const MeshData& m) {
     const auto w = Weld(m);
     std::map<std::pair<uint32_t, uint32_t>, int> edges;
     for (size_t i = 0; i < m.indices.size(); i += 3)
-        for (int k = 0; k < 3; ++k) ++edges[{w[m.indices[i + k]], w[m.indices[i + (k + 1) % 3]]}];
+        for (int k = 0; k < 3; ++k)
+            ++edges[{w[m.indices[i + k]], w[m.indices[i + (k + 1) % 3]]}];
     for (const auto& [e, n] : edges) {
         if (n != 1) return "edge used " + std::to_string(n) + " times in one direction";
         if (!edges.count({e.second, e.first})) return "open edge";
@@ -44,18 +46,48 @@ struct Case {
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"sphere", [] { return meshgen::Sphere(0.5f, 24, 12); }, true, glm::vec3(1.0f)},
-        {"box", [] { return meshgen::Box({1, 2, 3}); }, true, {1, 2, 3}},
-        {"rounded box", [] { return meshgen::RoundedBox({2, 1, 1.5f}, 0.25f, 4); }, true, {2, 1, 1.5f}},
-        {"rounded box at full radius", [] { return meshgen::RoundedBox({1, 1, 1}, 0.5f, 3); }, true, {1, 1, 1}},
+        {"box",
+         [] {
+             return meshgen::Box({1, 2, 3});
+         },
+         true,
+         {1, 2, 3}},
+        {"rounded box",
+         [] {
+             return meshgen::RoundedBox({2, 1, 1.5f}, 0.25f, 4);
+         },
+         true,
+         {2, 1, 1.5f}},
+        {"rounded box at full radius",
+         [] {
+             return meshgen::RoundedBox({1, 1, 1}, 0.5f, 3);
+         },
+         true,
+         {1, 1, 1}},
         {"cylinder", [] { return meshgen::Cylinder(0.5f, 2, 20); }, true, {1, 2, 1}},
         {"open cylinder", [] { return meshgen::Cylinder(0.5f, 2, 20, false); }, false, {1, 2, 1}},
         {"capsule", [] { return meshgen::Capsule(0.5f, 2, 16, 6); }, true, {1, 2, 1}},
         {"torus", [] { return meshgen::Torus(0.5f, 0.15f, 32, 12); }, true, {1.3f, 0.3f, 1.3f}},
         {"cone", [] { return meshgen::Cone(0.5f, 1, 24); }, true, {1, 1, 1}},
-        {"plane", [] { return meshgen::Plane({4, 2}, 3); }, false, {4, 0, 2}},
-        {"quad", [] { return meshgen::Quad({2, 1}); }, false, {2, 1, 0}},
-        {"pot lathe", [] { return meshgen::Lathe({{0, 0}, {0.5f, 0}, {0.7f, 1}, {0.6f, 1}, {0.4f, 0.2f}, {0, 0.2f}}, 24); }, true,
-         {1.4f, 1, 1.4f}, {0, 0.5f, 0}},
+        {"plane",
+         [] {
+             return meshgen::Plane({4, 2}, 3);
+         },
+         false,
+         {4, 0, 2}},
+        {"quad",
+         [] {
+             return meshgen::Quad({2, 1});
+         },
+         false,
+         {2, 1, 0}},
+        {"pot lathe",
+         [] {
+             return meshgen::Lathe({{0, 0}, {0.5f, 0}, {0.7f, 1}, {0.6f, 1}, {0.4f, 0.2f}, {0, 0.2f}}, 24);
+         },
+         true,
+         {1.4f, 1, 1.4f},
+         {0, 0.5f, 0}},
         {"petal", [] { return meshgen::Petal(); }, false, glm::vec3(-1)},
         {"leaf", [] { return meshgen::Leaf(); }, false, glm::vec3(-1)},
     };
@@ -70,8 +102,10 @@ TEST_P(Generators, AreWellFormed) {
     ASSERT_EQ(m.indices.size() % 3, 0u);
     ASSERT_EQ(m.normals.size(), m.vertexCount());
     ASSERT_EQ(m.uvs.size(), m.vertexCount());
-    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertexCount());
-    for (const auto& n : m.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (uint32_t i : m.indices)
+        ASSERT_LT(i, m.vertexCount());
+    for (const auto& n : m.normals)
+        ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
     for (const auto& uv : m.uvs) {
         ASSERT_GE(uv.x, -1e-5f);
         ASSERT_LE(uv.x, 1 + 1e-5f);
@@ -83,10 +117,12 @@ TEST_P(Generators, AreWellFormed) {
 TEST_P(Generators, WindOutwardAlongTheirNormals) {
     const MeshData m = GetParam().make();
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                        c = m.positions[m.indices[i + 2]];
         const glm::vec3 face = glm::cross(b - a, c - a);
         ASSERT_GT(glm::length(face), 0.0f) << "degenerate triangle " << i / 3;
-        const glm::vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+        const glm::vec3 n =
+            m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
         ASSERT_GT(glm::dot(face, n), 0.0f) << "triangle " << i / 3 << " faces against its normals";
     }
 }
@@ -116,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(MeshGen, Generators, ::testing::ValuesIn(Cases()), [](c
 });
 
 TEST(MeshGen, RoundShapesKeepTheirRadius) {
-    for (const auto& p : meshgen::Sphere(0.75f, 16, 8).positions) ASSERT_NEAR(glm::length(p), 0.75f, 1e-5f);
+    for (const auto& p : meshgen::Sphere(0.75f, 16, 8).positions)
+        ASSERT_NEAR(glm::length(p), 0.75f, 1e-5f);
     // Every rounded-box vertex lies on the rounded surface: within `radius` of the inner box.
     const glm::vec3 inner(0.75f, 0.25f, 0.5f);
     const MeshData rb = meshgen::RoundedBox({2, 1, 1.5f}, 0.25f, 4);
@@ -160,7 +197,8 @@ TEST(MeshData, AppendMovesNormalsAndColoursWithTheTransform) {
     EXPECT_EQ(merged.colors.back(), glm::vec4(1, 0, 0, 1));
     const Bounds b = merged.ComputeBounds();
     EXPECT_NEAR(b.max.x, 6.0f, 1e-4f);
-    for (size_t i = boxVerts; i < merged.vertexCount(); ++i) ASSERT_NEAR(glm::length(merged.normals[i]), 1.0f, 1e-4f);
+    for (size_t i = boxVerts; i < merged.vertexCount(); ++i)
+        ASSERT_NEAR(glm::length(merged.normals[i]), 1.0f, 1e-4f);
     EXPECT_EQ(ClosedProblem(merged), "");
 }
 
@@ -168,7 +206,8 @@ TEST(MeshData, MirroringTransformKeepsTrianglesFacingOut) {
     MeshData mirrored;
     mirrored.Append(meshgen::Cone(0.5f, 1, 16), glm::scale(glm::mat4(1.0f), {-1, 1, 1}));
     for (size_t i = 0; i < mirrored.indices.size(); i += 3) {
-        const glm::vec3 a = mirrored.positions[mirrored.indices[i]], b = mirrored.positions[mirrored.indices[i + 1]],
+        const glm::vec3 a = mirrored.positions[mirrored.indices[i]],
+                        b = mirrored.positions[mirrored.indices[i + 1]],
                         c = mirrored.positions[mirrored.indices[i + 2]];
         ASSERT_GT(glm::dot(glm::cross(b - a, c - a), mirrored.normals[mirrored.indices[i]]), 0.0f);
     }
@@ -177,7 +216,8 @@ TEST(MeshData, MirroringTransformKeepsTrianglesFacingOut) {
 TEST(MeshData, RecalculatedNormalsPointOutOfAClosedShape) {
     MeshData m = meshgen::Sphere(1.0f, 16, 8);
     m.RecalculateNormals();
-    for (size_t i = 0; i < m.vertexCount(); ++i) ASSERT_GT(glm::dot(m.normals[i], m.positions[i]), 0.9f);
+    for (size_t i = 0; i < m.vertexCount(); ++i)
+        ASSERT_GT(glm::dot(m.normals[i], m.positions[i]), 0.9f);
 }
 
 } // namespace

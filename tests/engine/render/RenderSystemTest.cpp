@@ -20,7 +20,7 @@ struct Call {
 };
 
 class RecordingBackend final : public RenderBackend {
-public:
+  public:
     const char* name() const override { return "recording"; }
     glm::ivec2 drawableSize() const override { return {1080, 1920}; }
     void BeginFrame(glm::ivec2) override {
@@ -29,7 +29,8 @@ public:
         stats_ = {};
     }
     void BeginView(const ViewSetup& v) override { views.push_back(v); }
-    void DrawInstances(const Mesh& mesh, const Material& material, std::span<const InstanceData> instances, bool mirrored) override {
+    void DrawInstances(const Mesh& mesh, const Material& material, std::span<const InstanceData> instances,
+                       bool mirrored) override {
         calls.push_back({&mesh, &material, {instances.begin(), instances.end()}, mirrored});
         ++stats_.drawCalls;
     }
@@ -43,7 +44,7 @@ public:
 };
 
 class RenderSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto backend = std::make_unique<RecordingBackend>();
         backend_ = backend.get();
@@ -81,7 +82,8 @@ TEST_F(RenderSystemTest, TwoHundredBallsInManyColoursAreOneInstancedCall) {
     Frame();
     ASSERT_EQ(backend_->calls.size(), 1u);
     ASSERT_EQ(backend_->calls[0].instances.size(), 200u);
-    EXPECT_EQ(backend_->calls[0].instances[1].color, glm::vec4(1, 0.5f, 0.2f, 1)) << "colour travels per instance";
+    EXPECT_EQ(backend_->calls[0].instances[1].color, glm::vec4(1, 0.5f, 0.2f, 1))
+        << "colour travels per instance";
 }
 
 TEST_F(RenderSystemTest, DifferentMeshesOrMaterialStatesSplitCalls) {
@@ -98,7 +100,8 @@ TEST_F(RenderSystemTest, DifferentMeshesOrMaterialStatesSplitCalls) {
     }
     Frame();
     ASSERT_EQ(backend_->calls.size(), 4u);
-    for (const auto& c : backend_->calls) EXPECT_EQ(c.instances.size(), 3u);
+    for (const auto& c : backend_->calls)
+        EXPECT_EQ(c.instances.size(), 3u);
 }
 
 TEST_F(RenderSystemTest, BlendedObjectsDrawAfterOpaqueFromBackToFront) {
@@ -115,7 +118,8 @@ TEST_F(RenderSystemTest, BlendedObjectsDrawAfterOpaqueFromBackToFront) {
     std::vector<float> z;
     for (const auto& c : backend_->calls)
         if (c.material == glass.get())
-            for (const auto& inst : c.instances) z.push_back(inst.model[3].z);
+            for (const auto& inst : c.instances)
+                z.push_back(inst.model[3].z);
     EXPECT_EQ(z, (std::vector<float>{8, 3, 0}));
 }
 
@@ -127,16 +131,17 @@ TEST_F(RenderSystemTest, SortingOrderComesBeforeDistanceForBlendedObjects) {
     Frame();
     std::vector<float> z;
     for (const auto& c : backend_->calls)
-        for (const auto& inst : c.instances) z.push_back(inst.model[3].z);
+        for (const auto& inst : c.instances)
+            z.push_back(inst.model[3].z);
     EXPECT_EQ(z, (std::vector<float>{6, 0}));
 }
 
 TEST_F(RenderSystemTest, OnlyVisibleActiveEnabledObjectsOnDrawnLayersAreQueued) {
     auto mat = Material::Lit(glm::vec4(1.0f));
     Add(sphere_, mat, {0, 0, 0});
-    Add(sphere_, mat, {0, 0, -20});          // behind the camera
-    Add(sphere_, mat, {50, 0, 0});           // far off to the side
-    Add(sphere_, mat, {0, 0, 5000});         // beyond the far plane
+    Add(sphere_, mat, {0, 0, -20});  // behind the camera
+    Add(sphere_, mat, {50, 0, 0});   // far off to the side
+    Add(sphere_, mat, {0, 0, 5000}); // beyond the far plane
     Add(sphere_, mat, {1, 0, 0})->gameObject().SetActive(false);
     Add(sphere_, mat, {-1, 0, 0})->SetEnabled(false);
     Add(sphere_, mat, {0, 1, 0})->gameObject().SetLayer(5);
@@ -222,7 +227,7 @@ TEST_F(RenderSystemTest, TextMeshBuildsGlyphQuadsAndRebuildsOnlyOnChange) {
 }
 
 class ParticleTest : public RenderSystemTest {
-protected:
+  protected:
     ParticleSystem* Make(ParticleDef def) {
         GameObject* g = world_.CreateObject("Burst");
         auto* p = g->AddComponent<ParticleSystem>();
@@ -240,7 +245,8 @@ TEST_F(ParticleTest, BurstLivesItsLifetimeAndDrawsInOneCall) {
     EXPECT_EQ(p->particleCount(), 30u);
     ASSERT_EQ(backend_->calls.size(), 1u);
     EXPECT_EQ(backend_->calls[0].instances.size(), 30u);
-    for (int i = 0; i < 35; ++i) Frame();
+    for (int i = 0; i < 35; ++i)
+        Frame();
     EXPECT_EQ(p->particleCount(), 0u);
 }
 
@@ -251,7 +257,8 @@ TEST_F(ParticleTest, RateEmitsForItsDurationThenStops) {
     def.duration = 1.0f;
     def.lifetimeMin = def.lifetimeMax = 10;
     auto* p = Make(def);
-    for (int i = 0; i < 120; ++i) Frame();
+    for (int i = 0; i < 120; ++i)
+        Frame();
     EXPECT_NEAR(float(p->particleCount()), 60.0f, 2.0f);
     EXPECT_FALSE(p->isEmitting());
 }
@@ -264,15 +271,19 @@ TEST_F(ParticleTest, SameSeedSameMotion) {
     Make(def);
     def.seed = 43;
     Make(def)->transform().SetPosition({0, 3, 0});
-    for (int i = 0; i < 10; ++i) Frame();
+    for (int i = 0; i < 10; ++i)
+        Frame();
     std::vector<glm::vec3> twins, other;
     for (const auto& c : backend_->calls)
-        for (const auto& inst : c.instances) (inst.model[3].y > 1.5f ? other : twins).push_back(glm::vec3(inst.model[3]));
+        for (const auto& inst : c.instances)
+            (inst.model[3].y > 1.5f ? other : twins).push_back(glm::vec3(inst.model[3]));
     ASSERT_EQ(twins.size(), 2 * other.size());
     // Every particle of one twin has its double in the other.
     std::sort(twins.begin(), twins.end(), [](auto& x, auto& y) { return x.x < y.x; });
-    for (size_t i = 0; i < twins.size(); i += 2) EXPECT_EQ(twins[i], twins[i + 1]);
-    for (auto& p : other) p.y -= 3;
+    for (size_t i = 0; i < twins.size(); i += 2)
+        EXPECT_EQ(twins[i], twins[i + 1]);
+    for (auto& p : other)
+        p.y -= 3;
     std::sort(other.begin(), other.end(), [](auto& x, auto& y) { return x.x < y.x; });
     EXPECT_NE(other[0], twins[0]) << "another seed, another spray";
 }
@@ -285,7 +296,8 @@ TEST_F(ParticleTest, ObjectRemovesItselfWhenDoneIfAsked) {
     Handle<GameObject> object(&Make(def)->gameObject());
     def.destroyWhenDone = false;
     Handle<GameObject> keeper(&Make(def)->gameObject());
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_FALSE(object);
     EXPECT_TRUE(keeper);
 }
@@ -306,7 +318,8 @@ TEST_F(ParticleTest, LocalSpaceParticlesFollowTheirObject) {
     Frame();
     std::vector<float> xs;
     for (const auto& c : backend_->calls)
-        for (const auto& i : c.instances) xs.push_back(i.model[3].x);
+        for (const auto& i : c.instances)
+            xs.push_back(i.model[3].x);
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(xs, (std::vector<float>{0, 2}));
 }
@@ -319,7 +332,8 @@ TEST(RenderSystemHeadless, NullBackendCountsTheSameCalls) {
     world.CreateObject("Cam")->AddComponent<Camera>()->transform().SetPosition({0, 0, -5});
     auto mesh = MakeMesh(meshgen::Box());
     auto mat = Material::Lit(glm::vec4(1.0f));
-    for (int i = 0; i < 3; ++i) AddMesh(*world.CreateObject("Box"), mesh, mat);
+    for (int i = 0; i < 3; ++i)
+        AddMesh(*world.CreateObject("Box"), mesh, mat);
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(render->stats().drawCalls, 1);
     EXPECT_EQ(render->stats().instances, 3);

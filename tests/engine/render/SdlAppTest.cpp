@@ -8,7 +8,7 @@ namespace pb {
 namespace {
 
 class SdlAppTest : public test::GlTest {
-protected:
+  protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
@@ -104,7 +104,8 @@ TEST_F(SdlAppTest, LosingFocusReleasesHeldTouches) {
     const PlatformEvents ev = app_.PollEvents();
     EXPECT_TRUE(ev.focusLost);
     int ups = 0;
-    for (const auto& t : ev.touches) ups += t.phase == TouchEvent::Phase::Up;
+    for (const auto& t : ev.touches)
+        ups += t.phase == TouchEvent::Phase::Up;
     EXPECT_EQ(ups, 2);
     Mouse(SDL_MOUSEBUTTONUP, 100, 100);
     EXPECT_TRUE(app_.PollEvents().touches.empty()) << "no second release";

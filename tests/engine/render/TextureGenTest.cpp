@@ -7,7 +7,9 @@
 namespace pb {
 namespace {
 
-float Alpha(const Image& img, int x, int y) { return img.GetPixel(x, y).a; }
+float Alpha(const Image& img, int x, int y) {
+    return img.GetPixel(x, y).a;
+}
 
 struct Generated {
     const char* name;
@@ -17,13 +19,18 @@ struct Generated {
 
 const std::vector<Generated>& All() {
     static const std::vector<Generated> all = {
-        {"gradient", [](uint32_t) { return texgen::VerticalGradient(8, 32, Hex(0x000000), Hex(0xffffff)); }, false},
-        {"radial", [](uint32_t) { return texgen::RadialGradient(32, 32, Hex(0xffffff), Hex(0x000000)); }, false},
+        {"gradient", [](uint32_t) { return texgen::VerticalGradient(8, 32, Hex(0x000000), Hex(0xffffff)); },
+         false},
+        {"radial", [](uint32_t) { return texgen::RadialGradient(32, 32, Hex(0xffffff), Hex(0x000000)); },
+         false},
         {"stripes", [](uint32_t) { return texgen::Stripes(64, 64, Hex(0xff0000), Hex(0xffffff), 4); }, false},
         {"dots", [](uint32_t) { return texgen::Dots(64, 64, Hex(0xffffff), Hex(0x0000ff), 4, 4); }, false},
-        {"stars", [](uint32_t s) { return texgen::Stars(64, 64, Hex(0x223355), Hex(0xffee88), 6, 14, s); }, true},
-        {"checker", [](uint32_t) { return texgen::Checker(32, 32, Hex(0x000000), Hex(0xffffff), 4, 4); }, false},
-        {"noise", [](uint32_t s) { return texgen::SoftNoise(64, 64, Hex(0x000000), Hex(0xffffff), 4, 3, s); }, true},
+        {"stars", [](uint32_t s) { return texgen::Stars(64, 64, Hex(0x223355), Hex(0xffee88), 6, 14, s); },
+         true},
+        {"checker", [](uint32_t) { return texgen::Checker(32, 32, Hex(0x000000), Hex(0xffffff), 4, 4); },
+         false},
+        {"noise", [](uint32_t s) { return texgen::SoftNoise(64, 64, Hex(0x000000), Hex(0xffffff), 4, 3, s); },
+         true},
         {"rounded rect", [](uint32_t) { return texgen::RoundedRect(64, 32, 10); }, false},
         {"circle", [](uint32_t) { return texgen::Circle(32); }, false},
     };
@@ -77,7 +84,8 @@ TEST(TextureGen, SpritesHaveSoftAntiAliasedEdges) {
     EXPECT_FLOAT_EQ(Alpha(rr, 0, 0), 0.0f) << "the corner is rounded away";
     int partial = 0;
     for (int x = 0; x < 64; ++x)
-        for (int y = 0; y < 32; ++y) partial += Alpha(rr, x, y) > 0.05f && Alpha(rr, x, y) < 0.95f;
+        for (int y = 0; y < 32; ++y)
+            partial += Alpha(rr, x, y) > 0.05f && Alpha(rr, x, y) < 0.95f;
     EXPECT_GT(partial, 20) << "edges blend instead of stepping";
 
     const Image glow = texgen::Circle(32, 16);
@@ -100,7 +108,8 @@ TEST_P(Icons, AreFilledShapesWithClearMargins) {
     const Image img = texgen::IconImage(GetParam(), 64);
     int covered = 0;
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) covered += Alpha(img, x, y) > 0.5f;
+        for (int x = 0; x < 64; ++x)
+            covered += Alpha(img, x, y) > 0.5f;
     EXPECT_GT(covered, 64 * 64 / 10);
     EXPECT_LT(covered, 64 * 64 * 9 / 10);
     for (int i = 0; i < 64; ++i) {
@@ -119,7 +128,8 @@ TEST_P(Icons, OutlineSurroundsTheBody) {
     auto dark = [](const Image& img) {
         int n = 0;
         for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) n += img.GetPixel(x, y).a > 0.9f && img.GetPixel(x, y).r < 0.1f;
+            for (int x = 0; x < 64; ++x)
+                n += img.GetPixel(x, y).a > 0.9f && img.GetPixel(x, y).r < 0.1f;
         return n;
     };
     EXPECT_EQ(dark(a), 0);
@@ -127,8 +137,9 @@ TEST_P(Icons, OutlineSurroundsTheBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextureGen, Icons,
-                         ::testing::Values(texgen::Icon::Coin, texgen::Icon::Key, texgen::Icon::Star, texgen::Icon::Lock,
-                                           texgen::Icon::Play, texgen::Icon::Cart, texgen::Icon::Hand));
+                         ::testing::Values(texgen::Icon::Coin, texgen::Icon::Key, texgen::Icon::Star,
+                                           texgen::Icon::Lock, texgen::Icon::Play, texgen::Icon::Cart,
+                                           texgen::Icon::Hand));
 
 TEST(TextureGen, CoinShowsItsEmbossedDetail) {
     const Image coin = texgen::IconImage(texgen::Icon::Coin, 64, {Hex(0xffc000), Hex(0x000000, 0.5f)});
