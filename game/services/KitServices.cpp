@@ -27,7 +27,7 @@ pb::kits::ConsentStore StoreOf(pb::World& world) {
 
 } // namespace
 
-KitServices::KitServices(pb::World& world, const KitServicesDef& def) : pb::WorldSystem(world) {
+KitServices::KitServices(pb::World& world, const KitServicesDef& def) : pb::WorldSystem(world), def_(def) {
     const std::filesystem::path analytics = def.dataDir / "analytics";
     const std::filesystem::path contentSettings = def.contentRoot / "settings.json";
     const std::filesystem::path userSettings = def.dataDir / "settings.json";
@@ -35,7 +35,8 @@ KitServices::KitServices(pb::World& world, const KitServicesDef& def) : pb::Worl
     progression_ = std::make_unique<pb::kits::ProgressionAnalytics>(analytics, world.dateTime());
     social_ = std::make_unique<pb::kits::SocialKit>(analytics, world.dateTime());
     haptics_ = std::make_unique<pb::kits::Haptics>();
-    ads_ = std::make_unique<pb::kits::AdKit>(pb::kits::LoadAdKitSettings(contentSettings, userSettings), def.seed);
+    adSettings_ = std::make_unique<pb::kits::AdKitSettings>(pb::kits::LoadAdKitSettings(contentSettings, userSettings));
+    ads_ = std::make_unique<pb::kits::AdKit>(*adSettings_, def.seed);
     openUrl = [](const std::string& url) { pb::log::Info("Open URL {}", url); };
     consent_ = std::make_unique<pb::kits::ConsentKit>(pb::kits::LoadConsentSettings(contentSettings, userSettings),
                                                       StoreOf(world),

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace pb::kits {
+struct AdKitSettings;
 class EventAnalytics;
 class ProgressionAnalytics;
 class SocialKit;
@@ -42,12 +43,19 @@ public:
     pb::kits::AdKit& ads() { return *ads_; }
     pb::kits::ConsentKit& consent() { return *consent_; }
 
+    /// What the kits were made from (folders, headless), for game code that reads the same files.
+    const KitServicesDef& def() const { return def_; }
+    /// The ad settings the ad kit was given (the ad wrapper's internet-check address lives there).
+    const pb::kits::AdKitSettings& adSettings() const { return *adSettings_; }
+
     /// Where the consent kit's privacy-policy link goes; the app replaces it with a browser.
     std::function<void(const std::string& url)> openUrl;
 
     void OnInput() override;
 
 private:
+    KitServicesDef def_;
+    std::unique_ptr<pb::kits::AdKitSettings> adSettings_;
     std::unique_ptr<pb::kits::EventAnalytics> events_;
     std::unique_ptr<pb::kits::ProgressionAnalytics> progression_;
     std::unique_ptr<pb::kits::SocialKit> social_;
