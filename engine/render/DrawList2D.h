@@ -90,6 +90,9 @@ class DrawList2D {
     /// Later commands draw only inside `rect` (intersected with any enclosing clip).
     void PushClip(const Rect& rect);
     void PopClip();
+    /// Replaces every clip with `rect` (for callers that intersect clips themselves).
+    void SetClip(const Rect& rect) { clips_.assign(1, rect); }
+    void ClearClip() { clips_.clear(); }
     void Clear();
 
     bool empty() const { return indices_.empty(); }
