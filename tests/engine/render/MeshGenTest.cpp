@@ -135,8 +135,9 @@ TEST_P(Generators, AreClosedWhereTheyShouldBe) {
         EXPECT_NE(ClosedProblem(m), "");
 }
 
-TEST_P(Generators, FillTheirStatedSize) {
-    if (GetParam().size.x < 0) GTEST_SKIP() << "free-form shape";
+class SizedGenerators : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SizedGenerators, FillTheirStatedSize) {
     const Bounds b = GetParam().make().ComputeBounds();
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(b.size()[k], GetParam().size[k], 0.02f) << "axis " << k;
@@ -144,12 +145,26 @@ TEST_P(Generators, FillTheirStatedSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MeshGen, Generators, ::testing::ValuesIn(Cases()), [](const auto& info) {
+std::vector<Case> Sized() {
+    std::vector<Case> out;
+    for (const Case& c : Cases())
+        if (c.size.x >= 0) out.push_back(c);
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string n = info.param.name;
     for (char& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;
-});
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(MeshGen, Generators, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(MeshGen, SizedGenerators, ::testing::ValuesIn(Sized()), CaseName);
 
 TEST(MeshGen, RoundShapesKeepTheirRadius) {
     for (const auto& p : meshgen::Sphere(0.75f, 16, 8).positions)
