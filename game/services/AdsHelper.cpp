@@ -1,13 +1,13 @@
 #include "game/services/AdsHelper.h"
 
 #include "engine/core/Log.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/data/Schema.h"
 #include "engine/platform/HttpHead.h"
 #include "engine/scene/World.h"
 #include "game/services/AnalyticsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
+#include "kits/ads/AdKitSettings.h"
 
 #include <cmath>
 #include <optional>
@@ -29,14 +29,6 @@ void UnsubscribeFrom(pb::kits::AdKit::FormatEvents& events, const void* owner) {
     events.OnDisplayFailed.UnsubscribeOwner(owner);
     events.OnDisplayed.UnsubscribeOwner(owner);
     events.OnHidden.UnsubscribeOwner(owner);
-}
-
-// The kit keeps its account values to itself, so read the same two layered files the kit
-// services built it from: settings.json of the content root, overridden by the data folder's.
-pb::kits::AdKitSettings LoadAccountSettings(pb::World& world, KitServices& kits) {
-    const std::filesystem::path content = pb::SceneLoader::For(world).paths().Resolve("settings.json");
-    const std::filesystem::path dataDir = kits.events().FilePath().parent_path().parent_path();
-    return pb::kits::LoadAdKitSettings(content, dataDir / "settings.json");
 }
 
 } // namespace
@@ -82,10 +74,11 @@ void AdsHelper::Init() {
         pb::log::Error("AdsHelper.Init: this world has no ad kit; no ads will be shown");
         return;
     }
-    account = LoadAccountSettings(world(), *kits);
+    const pb::kits::AdKitSettings& account = kits->adSettings();
     interstitialAdUnitId = account.interstitialUnit;
     rewardedAdUnitId = account.rewardedUnit;
     bannerAdUnitId = account.bannerUnit;
+    internetCheckUrl = account.internetCheckUrl;
     pb::kits::AdKit& kit = kits->ads();
     kit.OnInitialized.Subscribe([this](int state) { OnKitInitialized(state); }, this);
     kit.SetSdkKey(account.sdkKey);
@@ -251,7 +244,7 @@ void AdsHelper::ReportAfterCheck(std::string eventName, std::function<Params()> 
             p.emplace_back("connection", ParamValue(static_cast<int32_t>(connected ? 1 : 0)));
             AnalyticsHelper::SendReportEvent(eventName, p);
         },
-        CheckTimeoutSeconds, account.internetCheckUrl));
+        CheckTimeoutSeconds, internetCheckUrl));
 }
 
 pb::Routine AdsHelper::CheckInternetConnection(std::function<void(bool)> callback, int timeout, std::string echoServer) {

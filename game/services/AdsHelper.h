@@ -2,7 +2,6 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "kits/ads/AdKitSettings.h"
 #include "kits/analytics/EventAnalytics.h"
 
 #include <functional>
@@ -83,7 +82,7 @@ private:
     pb::DateTime Now() const;
 
     static AdsHelper* instance;
-    pb::kits::AdKitSettings account;
+    std::string internetCheckUrl;
     std::unique_ptr<pb::HttpHeadClient> http;
 };
 

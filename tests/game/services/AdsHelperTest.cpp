@@ -1,6 +1,5 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/data/StorageSystem.h"
 #include "engine/scene/World.h"
 #include "game/core/GameC.h"
@@ -60,7 +59,6 @@ protected:
         world->SetDateTimeSource(clock);
         auto* storage = world->AddSystem<pb::StorageSystem>();
         ASSERT_TRUE(storage->store().Open((dir.path() / "prefs.db").string()));
-        pb::SceneLoader::For(*world).SetPaths(pb::ContentPaths(content));
         kits = world->AddSystem<KitServices>(KitServicesDef{dir.path() / "data", content, true, 1});
         // Only its analytics reach are needed; its start-up would run the whole game.
         world->CreateObject("GameC")->AddComponent<GameC>()->SetEnabled(false);
