@@ -582,6 +582,13 @@ void GlesBackend::EndFrame() {
         gl.BindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 2, discard);
     }
+    // Blending leaves partial alpha behind; the shown frame is opaque (a browser canvas would
+    // otherwise let the page show through).
+    gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const glm::ivec2 window = drawableSize();
@@ -601,12 +608,10 @@ bool GlesBackend::ReadPixels(Image& out) {
     gl.ReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     ctx_.Check("ReadPixels");
-    // GL reads from the bottom row up; images run from the top. The frame is opaque.
+    // GL reads from the bottom row up; images run from the top.
     const size_t stride = size_t(size_.x) * 4;
     for (int y = 0; y < size_.y; ++y)
         std::memcpy(img.At(0, y), rows.data() + size_t(size_.y - 1 - y) * stride, stride);
-    for (size_t i = 3; i < img.pixels.size(); i += 4)
-        img.pixels[i] = 255;
     out = std::move(img);
     return true;
 }

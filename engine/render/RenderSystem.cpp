@@ -19,8 +19,10 @@ glm::ivec2 RenderSystem::viewportSize() const {
 }
 
 void RenderSystem::Render() {
-    std::vector<Camera*> cameras;
-    std::vector<Renderer*> renderers;
+    auto& cameras = cameras_;
+    auto& renderers = renderers_;
+    cameras.clear();
+    renderers.clear();
     for (const auto& scene : world().scenes())
         for (const auto& root : scene->roots()) {
             root->GetComponentsInChildren(cameras);

@@ -54,6 +54,8 @@ class RenderSystem : public WorldSystem {
     DrawList2D overlay_;
     RenderQueue queue_;
     std::vector<InstanceData> instances_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
 };
 
 } // namespace pb

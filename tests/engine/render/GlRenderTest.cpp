@@ -71,6 +71,10 @@ TEST_F(RenderGl, ShowcaseSceneRendersAPictureWithDepthAndDetail) {
     const Image img = Frame();
     ASSERT_EQ(glm::ivec2(img.width, img.height), app_.drawableSize());
     EXPECT_GT(img.CountDistinctColors(), 2000u) << "a lit, textured, anti-aliased scene has many shades";
+    size_t translucent = 0;
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        translucent += img.pixels[i] != 255;
+    EXPECT_EQ(translucent, 0u) << "the shown frame is opaque, glass and sparkles included";
 
     const char* dir = std::getenv("PINBLOOM_SCREENSHOT_DIR");
     const std::string path = (std::filesystem::path(dir ? dir : ".") / "render_showcase.png").string();
