@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "engine/scene/Component.h"
+
+namespace pb {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace physics_detail {
+struct JointRecord;
+}
+
+/// Holds the Rigidbody on its object fixed to `connectedBody` (or to the world when none),
+/// in the relative pose they have when the joint is made. Removing the joint (disable,
+/// destroy, deactivation) wakes both bodies so a held plank falls at once.
+class FixedJoint final : public Component {
+public:
+    FixedJoint() = default;
+    ~FixedJoint() override;
+
+    Rigidbody* connectedBody() const { return connected_.Get(); }
+    /// Re-makes the joint against another body (null: the world).
+    void SetConnectedBody(Rigidbody* body);
+    /// True while the constraint is in the simulation.
+    bool inPhysics() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    Handle<Rigidbody> connected_;
+    PhysicsWorld* physics_ = nullptr;
+    physics_detail::JointRecord* joint_ = nullptr;
+    bool queued_ = false;
+};
+
+} // namespace pb
