@@ -316,6 +316,8 @@ void GlesBackend::BeginFrame(glm::ivec2 size) {
     gl.Viewport(0, 0, size_.x, size_.y);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
+    // Opaque alpha from the start: blending keeps it at 1 (sprites, glass) or leaves it alone
+    // (additive), so the shown frame never lets a browser page show through.
     gl.ClearColor(0, 0, 0, 1);
     gl.ClearDepthf(1);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -582,13 +584,6 @@ void GlesBackend::EndFrame() {
         gl.BindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
         gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 2, discard);
     }
-    // Blending leaves partial alpha behind; the shown frame is opaque (a browser canvas would
-    // otherwise let the page show through).
-    gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const glm::ivec2 window = drawableSize();
