@@ -1,0 +1,113 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/WorldSystem.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiTypes.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pb {
+
+class Button;
+class Canvas;
+class GameObject;
+class InputField;
+
+/// Lays out, draws and hit-tests every canvas of the world. Layout runs in full when asked:
+/// at the start of pointer routing, in OnLateFrame and before drawing (UI trees are small).
+class UiSystem : public WorldSystem {
+public:
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+
+    /// Fixes the screen size in pixels; unset, the renderer's viewport is used (1080×1920
+    /// without a renderer).
+    void SetScreenSize(std::optional<glm::vec2> pixels) { fixedScreen_ = pixels; }
+    glm::vec2 screenSize() const;
+
+    /// Drawing backend; none (headless) skips drawing.
+    void SetPainter(UiPainter* painter) { painter_ = painter; }
+    UiPainter* painter() const { return painter_; }
+    /// Font measures for wrapping and best fit; none: an approximation.
+    void SetTextMeasurer(const UiTextMeasurer* m) { measurer_ = m; }
+    const UiTextMeasurer& textMeasurer() const { return measurer_ ? *measurer_ : fallbackMeasurer_; }
+
+    /// Places every element of every canvas now.
+    void Layout();
+    /// Draws every canvas back to front, then the debug labels.
+    void Draw(UiPainter& painter);
+
+    struct Hit {
+        GameObject* element = nullptr;
+        Canvas* canvas = nullptr;
+        explicit operator bool() const { return element != nullptr; }
+    };
+    /// The top-most active raycast target (an enabled Graphic with raycastTarget, or a scroll
+    /// view) under a screen point: higher canvases first, later siblings over earlier ones,
+    /// children over their parent. Uses this frame's latest layout (laid out first if none).
+    Hit HitTest(glm::vec2 screen);
+    /// Who takes a press on `element`: see UiPointerHandler.
+    GameObject* PressTarget(GameObject& element) const;
+    /// The nearest object above `target` that takes over drags (UiDragHandler); null when the
+    /// target handles drags itself or nothing above does.
+    GameObject* DragHandlerAbove(GameObject& target) const;
+    /// Pointer travel (canvas units) after which a drag handler takes over a press.
+    float dragThreshold = 24;
+
+    /// The field receiving text; setting another ends the previous edit.
+    void SetFocus(InputField* field);
+    InputField* focused() const;
+
+    /// Shows a text for this frame only (call it every frame), over every canvas. The rect is
+    /// in units of a 1080×1920 reference canvas, origin bottom-left.
+    void DebugLabel(const RectF& rect, std::string text, float fontSize = 36, glm::vec4 color = glm::vec4(1.0f));
+
+    /// Any button clicked (one place for a click sound or haptics).
+    Event<Button&> OnButtonClicked;
+    /// True when a field gains focus and text input should start; false when it should stop.
+    Event<bool> OnTextInputChanged;
+
+    void OnLateFrame(float dt) override;
+    void OnRender() override;
+    void OnEndFrame() override;
+
+private:
+    friend class Canvas;
+    void RegisterCanvas(Canvas& c);
+    void UnregisterCanvas(Canvas& c);
+    struct Item;
+    struct Pass;
+    struct Clip;
+    void Visit(GameObject& g, const RectF& parentRect, const UiXform& visual, const UiXform& hit, int clip, bool root,
+               Pass& pass);
+    static bool IsHitTarget(const GameObject& g);
+
+    struct CanvasEntry {
+        Handle<Canvas> canvas;
+        uint64_t order;
+    };
+    struct Label {
+        RectF rect;
+        std::string text;
+        float fontSize;
+        glm::vec4 color;
+    };
+    std::vector<CanvasEntry> canvases_;
+    uint64_t nextOrder_ = 0;
+    std::vector<Pass> passes_;
+    std::vector<Clip> clips_;
+    bool laidOut_ = false;
+    std::optional<glm::vec2> fixedScreen_;
+    glm::vec2 screen_{1080.0f, 1920.0f};
+    UiPainter* painter_ = nullptr;
+    const UiTextMeasurer* measurer_ = nullptr;
+    ApproxTextMeasurer fallbackMeasurer_;
+    Handle<InputField> focused_;
+    std::vector<Label> labels_;
+};
+
+} // namespace pb
