@@ -1,5 +1,6 @@
 #include "engine/bind/EngineTypes.h"
 
+#include "engine/anim/AnimPropertyRegistry.h"
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/AnimationTypes.h"
 #include "engine/anim/Animator.h"
@@ -15,6 +16,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 #include "engine/ui/UiTypeRegistration.h"
 
 #include <exception>
@@ -218,6 +221,29 @@ void RegisterAnimation() {
         });
 }
 
+/// What clips may animate beyond the transform: colours of meshes and UI, fills and alpha.
+void RegisterAnimatedProperties() {
+    auto& reg = AnimPropertyRegistry::Get();
+    reg.Register("color", [](GameObject& g, const glm::vec4& c) {
+        if (auto* r = g.GetComponent<MeshRenderer>()) r->material().color = c;
+        if (auto* t = g.GetComponent<TextMesh>()) t->color = c;
+        if (auto* gr = g.GetComponent<Graphic>()) gr->color = c;
+    });
+    reg.Register("Image.color", [](GameObject& g, const glm::vec4& c) {
+        if (auto* i = g.GetComponent<UiImage>()) i->color = c;
+    });
+    reg.Register("Text.color", [](GameObject& g, const glm::vec4& c) {
+        if (auto* t = g.GetComponent<UiText>()) t->color = c;
+    });
+    reg.Register("Image.fillAmount", [](GameObject& g, const glm::vec4& v) {
+        if (auto* i = g.GetComponent<UiImage>()) i->fillAmount = v.x;
+    });
+    reg.Register("alpha", [](GameObject& g, const glm::vec4& v) {
+        if (auto* r = g.GetComponent<MeshRenderer>()) r->material().color.a = v.x;
+        if (auto* gr = g.GetComponent<Graphic>()) gr->color.a = v.x;
+    });
+}
+
 } // namespace
 
 void RegisterEngineTypes() {
@@ -229,6 +255,7 @@ void RegisterEngineTypes() {
     RegisterAudio();
     RegisterAnimation();
     RegisterUiTypes();
+    RegisterAnimatedProperties();
 }
 
 } // namespace pb
