@@ -1,0 +1,260 @@
+#include "game/levels/BallGameScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/core/GameBackManager.h"
+#include "game/core/GameC.h"
+#include "game/core/SaveLoadData.h"
+#include "game/flow/MenuUI.h"
+#include "game/levels/Ball.h"
+#include "game/levels/Box.h"
+#include "game/levels/Field.h"
+#include "game/levels/FlowerCore.h"
+#include "game/levels/LevelServices.h"
+#include "game/levels/Pin.h"
+#include "game/levels/multiTargetCamera.h"
+#include "game/services/AnalyticsHelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+float BallGameScene::Zzero = 0;
+
+namespace {
+constexpr const char* kHandTemplate = "templates/levels/hand.json";
+
+bool Contains(const std::vector<pb::Handle<Ball>>& list, const Ball& ball) {
+    const pb::Handle<Ball> h(&ball);
+    return std::find(list.begin(), list.end(), h) != list.end();
+}
+} // namespace
+
+float BallGameScene::WinRate() const {
+    const int count = Box ? Box->Count : 0;
+    return maxBalls > 0 ? static_cast<float>(count) / static_cast<float>(maxBalls) : 0.0f;
+}
+
+int BallGameScene::BallsToWin() const {
+    return static_cast<int>(std::ceil(WinScores[0] * static_cast<float>(maxBalls)));
+}
+
+int BallGameScene::Stars() const {
+    const float r = WinRate();
+    if (r < WinScores[0]) return 0;
+    if (r < WinScores[1]) return 1;
+    if (r < WinScores[2]) return 2;
+    return 3;
+}
+
+void BallGameScene::Init() {
+    GameScene::Init();
+    ControlsHolder = nullptr;
+    if (pb::Transform* basket = transform().Find("Basket")) ControlsHolder = &basket->gameObject();
+    levelStarted = pb::DateTime::Now(world().dateTime());
+
+    maxBalls = static_cast<int>(Balls.size());
+    for (const auto& b : Balls)
+        if (const Ball* ball = b.Get(); ball && ball->BallSize == BallSize::Big) maxBalls += kBigBallExtra;
+
+    fingerObject = pb::TemplateRef(kHandTemplate);
+    if (Pin* start = StartPin.Get()) {
+        const glm::vec3 p = start->transform().position();
+        spawnedFingerObject = pb::Instantiate(world(), fingerObject, &gameObject(), glm::vec3(p.x, p.y, -0.3f));
+    }
+
+    ChooseSkin();
+    bool skin = true;
+    for (const auto& b : Balls) {
+        Ball* ball = b.Get();
+        if (!ball) continue;
+        ball->Init();
+        if (!ball->Static) ball->SetRandomColor(skin);
+        skin = !skin;
+    }
+
+    for (const auto& c : Controls)
+        if (GameElement* control = c.Get()) control->Init();
+    if (game::Box* box = Box.Get()) box->Init();
+
+    ActiveBalls.clear();
+    if (game::Field* field = Field.Get()) field->Init();
+    started = false;
+    // No water or lava pieces exist yet, so the backdrop's extras stay off in every level.
+    if (GameC* controller = GameC::Instance())
+        if (GameBackManager* back = controller->GameBackManager.Get()) {
+            for (auto* cam : {back->WaterCamera.Get(), back->LavaCamera.Get()})
+                if (cam) cam->gameObject().SetActive(false);
+            for (auto* bg : {back->waterBg.Get(), back->lavaBg.Get()})
+                if (bg) bg->SetActive(false);
+        }
+}
+
+void BallGameScene::ChooseSkin() {
+    // The skins the player owns are the set bits of the saved mask.
+    std::vector<int> owned;
+    const SaveLoadData* record = levels::Record();
+    const size_t skins = Ball::BallsScheme ? Ball::BallsScheme->Skins.size() : 0;
+    if (record)
+        for (size_t i = 0; i < std::min<size_t>(skins, 32); ++i)
+            if ((static_cast<uint32_t>(record->Skins) >> i) & 1u) owned.push_back(static_cast<int>(i));
+    Ball::BallSkinIndex =
+        owned.empty() ? -1 : owned[static_cast<size_t>(world().random().Range(0, static_cast<int>(owned.size())))];
+}
+
+void BallGameScene::StartScene() {
+    GameScene::StartScene();
+    if (!CameraPositions.empty()) SetCamera(0, 0);
+    pb::Camera* camera = SceneCamera.Get();
+    if (!camera) {
+        pb::log::Error("BallGameScene {}: no scene camera", gameObject().name());
+        return;
+    }
+    game::multiTargetCamera* follower = camera->gameObject().GetComponent<game::multiTargetCamera>();
+    if (!follower) follower = camera->gameObject().AddComponent<game::multiTargetCamera>();
+    multiTargetCamera = follower;
+    follower->Init();
+
+    camera->transform().SetPosition(GetStartCam());
+    const pb::GameObject* station = CameraPositions.empty() ? nullptr : CameraPositions[0].Get();
+    const FlowerCore* flower = Box && Box->currentFlower ? Box->currentFlower.Get() : nullptr;
+    const glm::vec3 low = flower && flower->PotTarget ? flower->PotTarget->transform().position() : glm::vec3(0);
+    follower->SetExtent(low, station ? station->transform().position() : camera->transform().position());
+    follower->minZoom = follower->maxZoom = static_cast<float>(gameZoom);
+    camera->fieldOfView = static_cast<float>(gameZoom) * 0.75f;
+    follower->SetInteractable(false);
+    UpdateZzeroPlane();
+
+    pb::Handle<BallGameScene> self(this);
+    levels::DelayInvoke(*this, kDropDelay, [self] {
+        if (BallGameScene* s = self.Get()) s->DropBalls();
+    });
+    if (Pin* start = StartPin.Get()) {
+        start->SetInteractable(true);
+        start->OnPinOpen.UnsubscribeOwner(this);
+        start->OnPinOpen.Subscribe([self] {
+            if (BallGameScene* s = self.Get()) s->StartBalls();
+        }, this);
+    } else {
+        levels::DelayInvoke(*this, kDropDelay, [self] {
+            if (BallGameScene* s = self.Get()) s->StartBalls();
+        });
+    }
+}
+
+glm::vec3 BallGameScene::GetStartCam() const {
+    glm::vec3 min(0), max(0);
+    bool any = false;
+    auto grow = [&](glm::vec3 p) {
+        min = any ? glm::min(min, p) : p;
+        max = any ? glm::max(max, p) : p;
+        any = true;
+    };
+    if (const Pin* start = StartPin.Get()) grow(start->transform().position());
+    for (const auto& b : Balls)
+        if (const Ball* ball = b.Get(); ball && !ball->Static) grow(ball->transform().position());
+    const pb::GameObject* station = CameraPositions.empty() ? nullptr : CameraPositions[0].Get();
+    const float z = station ? station->transform().position().z : 0.0f;
+    return glm::vec3(0, (min.y + max.y) * 0.5f, z);
+}
+
+void BallGameScene::DropBalls() {
+    Ball::OnBallDestroy.UnsubscribeOwner(this);
+    Ball::OnBallRelease.UnsubscribeOwner(this);
+    Ball::OnBallDestroy.Subscribe([this](Ball& b) { OnBallDestroyFunc(b); }, this);
+    Ball::OnBallRelease.Subscribe([this](Ball& b) { OnBallReleaseFunc(b); }, this);
+    for (const auto& b : Balls)
+        if (Ball* ball = b.Get(); ball && !ball->Static) ball->Release();
+}
+
+void BallGameScene::StartBalls() {
+    started = true;
+    if (GameC* controller = GameC::Instance())
+        if (MenuUI* menu = controller->MenuUI())
+            if (auto* hint = menu->tapToPin.Get()) hint->SetActive(false);
+    if (auto* finger = spawnedFingerObject.Get()) finger->SetActive(false);
+    if (auto* follower = multiTargetCamera.Get()) follower->SetInteractable(true);
+    OnControls(true);
+    if (SaveLoadData* record = levels::Record(); record && record->TutorAnalitics) {
+        AnalyticsHelper::SendTutorialEvent("01_startGame");
+        record->TutorAnalitics = false;
+        GameC::Instance()->SaveLoadSystem().Save();
+    }
+}
+
+void BallGameScene::OnBallReleaseFunc(Ball& ball) {
+    if (auto* follower = multiTargetCamera.Get()) follower->AddTarget(ball.gameObject());
+    if (!Contains(ActiveBalls, ball)) ActiveBalls.emplace_back(&ball);
+}
+
+void BallGameScene::OnBallDestroyFunc(Ball& ball) {
+    if (auto* follower = multiTargetCamera.Get()) follower->RemoveTarget(ball.gameObject());
+    const pb::Handle<Ball> h(&ball);
+    std::erase_if(ActiveBalls, [&h](const pb::Handle<Ball>& b) { return b == h; });
+}
+
+void BallGameScene::CheckLostBalls() {
+    const pb::Camera* camera = SceneCamera.Get();
+    if (!camera) return;
+    const float cameraY = camera->transform().position().y;
+    std::vector<Ball*> lost;
+    for (const auto& b : ActiveBalls) {
+        Ball* ball = b.Get();
+        if (ball && ball->Velosity() < kLostSpeed && ball->transform().position().y - cameraY > kLostHeight)
+            lost.push_back(ball);
+    }
+    for (Ball* ball : lost) {
+        if (auto* follower = multiTargetCamera.Get()) follower->RemoveTarget(ball->gameObject());
+        const pb::Handle<Ball> h(ball);
+        std::erase_if(ActiveBalls, [&h](const pb::Handle<Ball>& x) { return x == h; });
+    }
+}
+
+WinConditions BallGameScene::CheckWin() {
+    if (!started || !ActiveBalls.empty()) return WinConditions::None;
+    if (WinRate() < WinScores[0]) return WinConditions::Lose;
+    if (game::multiTargetCamera* follower = multiTargetCamera.Get()) {
+        follower->minZoom = follower->maxZoom = static_cast<float>(gameZoom / 2);
+        const FlowerCore* flower = Box && Box->currentFlower ? Box->currentFlower.Get() : nullptr;
+        if (flower && flower->PotTarget) follower->AddTarget(*flower->PotTarget.Get());
+    }
+    return WinConditions::Win;
+}
+
+void BallGameScene::OnControls(bool on) {
+    for (const auto& c : Controls)
+        if (auto* control = dynamic_cast<IInteractableElement*>(c.Get())) control->SetInteractable(on);
+}
+
+void BallGameScene::UpdateZzeroPlane() {
+    if (const pb::Camera* camera = SceneCamera.Get()) Zzero = camera->WorldToScreen(glm::vec3(0)).z;
+}
+
+int BallGameScene::GetTime() const {
+    const pb::TimeSpan played = pb::DateTime::Now(world().dateTime()) - levelStarted;
+    return static_cast<int>(played.TotalSeconds());
+}
+
+void BallGameScene::StopScene() {
+    if (GameC* controller = GameC::Instance())
+        if (pb::Camera* camera = SceneCamera.Get())
+            if (pb::GameObject* home = controller->DefaultCameraPosition.Get())
+                camera->transform().SetParent(&home->transform(), true);
+    GameScene::StopScene();
+    Ball::OnBallDestroy.UnsubscribeOwner(this);
+    Ball::OnBallRelease.UnsubscribeOwner(this);
+    if (auto* follower = multiTargetCamera.Get()) follower->targets.clear();
+}
+
+void BallGameScene::OnDestroy() {
+    // The ball lists are shared by every level: a scene unloaded without StopScene must not
+    // leave itself behind in them.
+    Ball::OnBallDestroy.UnsubscribeOwner(this);
+    Ball::OnBallRelease.UnsubscribeOwner(this);
+}
+
+} // namespace game

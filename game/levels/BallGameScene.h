@@ -1,0 +1,85 @@
+#pragma once
+#include "engine/core/DateTime.h"
+#include "engine/core/Handle.h"
+#include "engine/data/TemplateRef.h"
+#include "game/core/GameScene.h"
+
+#include <array>
+#include <vector>
+
+namespace pb {
+class GameObject;
+}
+
+namespace game {
+
+class Ball;
+class Box;
+class Field;
+class Pin;
+class multiTargetCamera;
+
+enum class WinConditions : int { None = 0, Win = 1, Lose = 2 };
+
+/// The root of a ball level: sets up its balls, controls and pot, drops the balls, starts
+/// play when the start pin opens, keeps the balls in play and decides the level.
+class BallGameScene : public GameScene {
+public:
+    /// A ball this far above the camera, at rest, is given up as lost.
+    static constexpr float kLostHeight = 5;
+    static constexpr float kLostSpeed = 0.01f;
+    /// A big ball counts as itself and this many more.
+    static constexpr int kBigBallExtra = 14;
+    static constexpr float kDropDelay = 0.2f;
+
+    /// Every ball placed in the level; may hold empty slots.
+    std::vector<pb::Handle<Ball>> Balls;
+    std::vector<pb::Handle<GameElement>> Controls;
+    pb::Handle<game::Box> Box;
+    pb::Handle<GameElement> Starting;
+    pb::Handle<game::Field> Field;
+    pb::Handle<pb::GameObject> waterBg;
+    /// Balls in play: released and neither destroyed nor given up as lost.
+    std::vector<pb::Handle<Ball>> ActiveBalls;
+    pb::Handle<game::multiTargetCamera> multiTargetCamera;
+    int BackgroundIndex = 0;
+    pb::Handle<Pin> StartPin;
+    pb::TemplateRef fingerObject;
+    pb::Handle<pb::GameObject> spawnedFingerObject;
+    int gameZoom = 54;
+    pb::Handle<pb::GameObject> ControlsHolder;
+    /// Win (one star), two stars, three stars.
+    std::array<float, 3> WinScores{0.75f, 0.85f, 0.9f};
+    /// Screen depth of the world origin as the level camera sees it; every touch becomes a
+    /// world point at this depth.
+    static float Zzero;
+    int maxBalls = 0;
+    bool started = false;
+    pb::DateTime levelStarted;
+
+    float WinRate() const;
+    int BallsToWin() const;
+    int Stars() const;
+
+    void Init() override;
+    void StartScene() override;
+    void StopScene() override;
+    void DropBalls();
+    void StartBalls();
+    void OnBallReleaseFunc(Ball& ball);
+    void OnBallDestroyFunc(Ball& ball);
+    void CheckLostBalls();
+    WinConditions CheckWin();
+    void OnControls(bool on);
+    void UpdateZzeroPlane();
+    glm::vec3 GetStartCam() const;
+    /// Whole seconds since Init.
+    int GetTime() const;
+
+    void OnDestroy() override;
+
+private:
+    void ChooseSkin();
+};
+
+} // namespace game

@@ -1,0 +1,55 @@
+#include "game/levels/TouchController.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/levels/BallGameScene.h"
+#include "game/levels/LevelServices.h"
+#include "game/levels/Pin.h"
+
+#include <limits>
+
+namespace game {
+
+void TouchController::Update() {
+    BallGameScene* scene = levels::CurrentScene();
+    auto* input = world().GetSystem<pb::InputSystem>();
+    if (!scene || !input) return;
+    cam = scene->SceneCamera;
+    for (int i = 0; i < input->touchCount() && i <= 1; ++i) HandleTouch(i, input->GetTouch(i));
+}
+
+void TouchController::HandleTouch(int index, const pb::Touch& touch) {
+    auto& slot = pins[static_cast<size_t>(index)];
+    const glm::vec3 at(touch.position, 0.0f);
+    switch (touch.phase) {
+    case pb::TouchPhase::Began: {
+        pb::Camera* camera = cam.Get();
+        auto* physics = world().GetSystem<pb::PhysicsWorld>();
+        if (!camera || !physics) return;
+        const pb::Ray ray = camera->ScreenPointToRay(touch.position);
+        hit = physics->RayCast(ray.origin, ray.direction, std::numeric_limits<float>::infinity());
+        if (!hit || !hit->collider) return;
+        pb::GameObject& object = hit->collider->gameObject();
+        if (object.layer() != pb::PhysicsLayers::kPin) return;
+        Pin* pin = object.GetComponent<Pin>();
+        if (!pin) return;
+        slot = pin;
+        pin->Click(at);
+        break;
+    }
+    case pb::TouchPhase::Moved:
+        if (Pin* pin = slot.Get()) pin->Hold(at);
+        break;
+    case pb::TouchPhase::Ended:
+        if (Pin* pin = slot.Get()) pin->ClickEnded(at);
+        slot = nullptr;
+        break;
+    case pb::TouchPhase::Stationary:
+    case pb::TouchPhase::Cancelled: break;
+    }
+}
+
+} // namespace game
