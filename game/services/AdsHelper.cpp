@@ -4,6 +4,7 @@
 #include "engine/data/Schema.h"
 #include "engine/platform/HttpHead.h"
 #include "engine/scene/World.h"
+#include "game/services/AdOverlay.h"
 #include "game/services/AnalyticsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
@@ -260,6 +261,7 @@ pb::Routine AdsHelper::CheckInternetConnection(std::function<void(bool)> callbac
 
 void RegisterAdTypes() {
     pb::ComponentSchemas::Register<AdsHelper>("AdsHelper").Field("interstitialInterval", &AdsHelper::interstitialInterval);
+    pb::ComponentSchemas::Register<AdOverlay>("AdOverlay");
 }
 
 } // namespace game

@@ -86,7 +86,7 @@ private:
     std::unique_ptr<pb::HttpHeadClient> http;
 };
 
-/// Registers the ad components with the scene loader; safe to call more than once.
+/// Registers AdsHelper and AdOverlay with the scene loader; safe to call more than once.
 void RegisterAdTypes();
 
 } // namespace game

@@ -1,124 +1,21 @@
-#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
-#include "engine/data/StorageSystem.h"
 #include "engine/scene/World.h"
-#include "game/core/GameC.h"
 #include "game/services/AdsHelper.h"
-#include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
-#include "kits/analytics/EventAnalytics.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/game/services/LocalHttpServer.h"
+#include "tests/game/services/AdsTestWorld.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <fmt/format.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
-#include <thread>
 
 using namespace game;
-using namespace std::chrono_literals;
-using Lines = std::vector<std::string>;
+using game::test::Lines;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-const std::string kSdkKey = "TEST-" + std::string(40, 'k') + "_0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZbcd";
 
-/// What a test changes of the ad settings.
-struct AdSetup {
-    float failRate = 0;
-    float loadDelay = 1;
-    int consentDialogState = 2;
-    /// Empty: the fixture's own server, which answers 200.
-    std::string checkUrl;
-};
-
-/// A game world with storage, the kits (settings written to a content folder of its own),
-/// a controller for the analytics reports, a fake clock and the AdsHelper under test.
-class Ads : public ::testing::Test {
-protected:
-    void Start(const AdSetup& setup = {}) {
-        ASSERT_TRUE(checkServer.ok());
-        const std::filesystem::path content = dir.path() / "content";
-        std::filesystem::create_directories(content);
-        std::ofstream(content / "settings.json") << fmt::format(
-            R"({{"ads": {{"sdkKey": "{}", "interstitialUnit": "0123456789abcdef", "rewardedUnit": "fedcba9876543210",
-                "bannerUnit": "00112233aabbccdd", "initDelay": 0.5, "loadDelay": {}, "failRate": {},
-                "showSeconds": 5.0, "consentDialogState": {}, "internetCheckUrl": "{}"}}}})",
-            kSdkKey, setup.loadDelay, setup.failRate, setup.consentDialogState,
-            setup.checkUrl.empty() ? checkServer.Url() : setup.checkUrl);
-
-        world = std::make_unique<pb::World>();
-        world->SetRenderingEnabled(false);
-        clock = std::make_shared<pb::FakeDateTimeSource>();
-        clock->Set(2026, 3, 4, 12, 0, 0);
-        world->SetDateTimeSource(clock);
-        auto* storage = world->AddSystem<pb::StorageSystem>();
-        ASSERT_TRUE(storage->store().Open((dir.path() / "prefs.db").string()));
-        kits = world->AddSystem<KitServices>(KitServicesDef{dir.path() / "data", content, true, 1});
-        // Only its analytics reach are needed; its start-up would run the whole game.
-        world->CreateObject("GameC")->AddComponent<GameC>()->SetEnabled(false);
-        ads = world->CreateObject("Ads")->AddComponent<AdsHelper>();
-        kit = ads->Kit();
-        ASSERT_NE(kit, nullptr);
-        ads->Init();
-    }
-
-    void TearDown() override { world.reset(); }
-
-    /// Frames of 1/60 s, with the local clock moving alike.
-    void Advance(float seconds) {
-        for (int i = 0, n = int(std::lround(seconds / kFrame)); i < n; ++i) {
-            clock->Advance(pb::TimeSpan::FromSeconds(kFrame));
-            world->Frame(kFrame);
-        }
-    }
-
-    /// Empty frames (no game time passes) until every internet check has ended and reported.
-    void Settle() {
-        const auto giveUp = std::chrono::steady_clock::now() + 30s;
-        while (world->routines().CountOwned(ads) > 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "internet checks never ended";
-            world->Frame(0);
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-
-    /// The reports since the last call, one line each: the event, then key=value in order,
-    /// values as JSON (texts quoted, booleans bare, integers as numbers).
-    Lines Reports() {
-        Settle();
-        kits->events().SendNow();
-        Lines out;
-        const auto events = gametest::ReadJsonLines(kits->events().FilePath());
-        for (size_t i = seen; i < events.size(); ++i) {
-            std::string line = events[i]["event"].get<std::string>();
-            for (const auto& [key, value] : events[i]["params"].items()) line += " " + key + "=" + value.dump();
-            out.push_back(line);
-        }
-        seen = events.size();
-        return out;
-    }
-    static Lines Sorted(Lines lines) {
-        std::sort(lines.begin(), lines.end());
-        return lines;
-    }
-
-    bool ShowingAd() const { return kit->Screen().showing; }
-
-    gametest::TempDir dir;
-    game::test::LocalHttpServer checkServer{200};
-    std::unique_ptr<pb::World> world;
-    std::shared_ptr<pb::FakeDateTimeSource> clock;
-    KitServices* kits = nullptr;
-    AdsHelper* ads = nullptr;
-    pb::kits::AdKit* kit = nullptr;
-    size_t seen = 0;
-};
+class Ads : public game::test::AdsWorld {};
 
 const std::string kInterstitialSuccess =
     R"(video_ads_available ad_type="interstitial" placement="after_level" result="success" connection=1)";
@@ -143,7 +40,7 @@ TEST_F(Ads, InterstitialAfterTheIntervalIsShownAndReported) {
 TEST_F(Ads, ReportsSayConnectionZeroWhenTheCheckFails) {
     game::test::RefusingPort offline;
     ASSERT_TRUE(offline.ok());
-    Start({.checkUrl = offline.Url()});
+    Start(game::test::AdSetup{.checkUrl = offline.Url()});
     ads->ShowInterstitial();
     EXPECT_EQ(Reports(), Lines{R"(video_ads_available ad_type="interstitial" placement="after_level" result="not_available" connection=0)"});
 }
@@ -200,7 +97,7 @@ TEST_F(Ads, AttemptWithNothingLoadedRestartsTheIntervalAndReportsNotAvailable) {
 }
 
 TEST_F(Ads, FailedLoadsAreRetriedAfterDoublingDelaysOfGameTime) {
-    Start({.failRate = 1, .loadDelay = 0});
+    Start(game::test::AdSetup{.failRate = 1, .loadDelay = 0});
     // Retries wait in game time: at four times speed each frame is 1/15 s of it.
     world->clock().SetTimeScale(4);
     std::vector<double> failedAt;
@@ -231,7 +128,7 @@ TEST_F(Ads, ShowRewardedWithoutCallbackLogsAndShowsNothing) {
 
 TEST_F(Ads, SecondInitDoesNothing) {
     pb::log::Capture log;
-    Start({.consentDialogState = 1});
+    Start(game::test::AdSetup{.consentDialogState = 1});
     int notified = 0;
     ads->OnInited.Subscribe([&] { ++notified; });
     ads->Init(); // before the kit is up: no second subscription

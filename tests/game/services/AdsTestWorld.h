@@ -1,0 +1,66 @@
+#pragma once
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/services/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pb {
+class FakeDateTimeSource;
+class World;
+} // namespace pb
+namespace pb::kits {
+class AdKit;
+}
+
+namespace game {
+class AdsHelper;
+class KitServices;
+} // namespace game
+
+namespace game::test {
+
+using Lines = std::vector<std::string>;
+
+/// What a test changes of the ad settings.
+struct AdSetup {
+    float failRate = 0;
+    float loadDelay = 1;
+    int consentDialogState = 2;
+    /// Empty: the fixture's own server, which answers 200.
+    std::string checkUrl;
+};
+
+/// A game world with storage, the kits (settings written to a content folder of its own),
+/// a controller for the analytics reports, a fake clock and an initialised AdsHelper.
+class AdsWorld : public ::testing::Test {
+protected:
+    AdsWorld();
+    ~AdsWorld() override;
+
+    void Start(const AdSetup& setup = {});
+    /// Frames of 1/60 s, with the local clock moving alike.
+    void Advance(float seconds);
+    /// Empty frames (no game time passes) until every internet check has ended and reported.
+    void Settle();
+    /// The reports since the last call, one line each: the event, then key=value in order,
+    /// values as JSON (texts quoted, booleans bare, integers as numbers).
+    Lines Reports();
+    static Lines Sorted(Lines lines);
+    bool ShowingAd() const;
+
+    gametest::TempDir dir;
+    LocalHttpServer checkServer{200};
+    std::unique_ptr<pb::World> world;
+    std::shared_ptr<pb::FakeDateTimeSource> clock;
+    KitServices* kits = nullptr;
+    AdsHelper* ads = nullptr;
+    pb::kits::AdKit* kit = nullptr;
+
+private:
+    size_t seen = 0;
+};
+
+} // namespace game::test
