@@ -46,7 +46,6 @@ void AdsHelper::OnDestroy() {
         kit->OnInitialized.UnsubscribeOwner(this);
         UnsubscribeFrom(kit->interstitial, this);
         UnsubscribeFrom(kit->rewarded, this);
-        kit->rewarded.OnClicked.UnsubscribeOwner(this);
         kit->rewarded.OnRewardReceived.UnsubscribeOwner(this);
     }
     if (instance == this) instance = nullptr;
