@@ -1,6 +1,8 @@
 #include "game/GameSetup.h"
 
+#include "engine/anim/AnimationAssets.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/bind/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/data/KeyValueStore.h"
 #include "engine/data/SceneLoader.h"
@@ -10,10 +12,14 @@
 #include "game/core/GameBackground.h"
 #include "game/core/GameC.h"
 #include "game/core/SaveLoadSystem.h"
+#include "game/core/State.h"
+#include "game/core/UiPictures.h"
 #include "game/core/sounds/GameSounds.h"
 #include "game/services/KitServices.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 #include <system_error>
 
 namespace game {
@@ -23,12 +29,22 @@ namespace {
 constexpr const char* kStoreFile = "prefs.db";
 constexpr const char* kMainScene = "scenes/Main.json";
 
-/// The synthesised sounds under their SoundCollection names, and the garden loop as "garden".
+/// The synthesised sounds under their SoundCollection names and the garden loop as "garden",
+/// rendered once per process (most of a second of work) and uploaded to every world.
+const std::vector<std::pair<std::string, pb::AudioClipData>>& GameClips() {
+    static const auto clips = [] {
+        std::vector<std::pair<std::string, pb::AudioClipData>> out;
+        uint32_t seed = 1;
+        for (const pb::SoundRecipe& recipe : pb::MakeGameSounds()) out.emplace_back(recipe.name, pb::Render(recipe, seed++));
+        const pb::MusicLoop music = pb::MakeGardenMusic();
+        out.emplace_back(music.name, pb::RenderLoop(music, 7));
+        return out;
+    }();
+    return clips;
+}
+
 void AddGameClips(pb::AudioSystem& audio) {
-    uint32_t seed = 1;
-    for (const pb::SoundRecipe& recipe : pb::MakeGameSounds()) audio.AddClip(recipe.name, pb::Render(recipe, seed++));
-    const pb::MusicLoop music = pb::MakeGardenMusic();
-    audio.AddClip(music.name, pb::RenderLoop(music, 7));
+    for (const auto& [name, clip] : GameClips()) audio.AddClip(name, clip);
 }
 
 bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {
@@ -44,10 +60,15 @@ bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {
 
 } // namespace
 
-void RegisterGameTypes() { RegisterCoreTypes(); }
+void RegisterGameTypes() {
+    pb::RegisterEngineTypes();
+    RegisterCoreTypes();
+}
 
 bool SetUpGame(pb::World& world, const GameSetup& setup) {
     RegisterGameTypes();
+    // States of an earlier world in this process must not leak into this one.
+    State::Reset();
 
     auto* storage = world.GetSystem<pb::StorageSystem>();
     if (!storage) storage = world.AddSystem<pb::StorageSystem>();
@@ -56,9 +77,11 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     if (!world.GetSystem<KitServices>()) world.AddSystem<KitServices>(KitServicesDef{setup.dataDir, setup.contentRoot, setup.headless});
 
     world.resources().RegisterLoader<GameBackground>(GameBackground::ResourceName, &GameBackground::Generate);
+    AddUiPictures(world.resources());
     if (auto* audio = world.GetSystem<pb::AudioSystem>()) AddGameClips(*audio);
 
     pb::InstallSceneBuilder(world, pb::ContentPaths(setup.contentRoot));
+    pb::AnimationAssets::SetContentRoot(setup.contentRoot.string());
     pb::Scene& main = world.CreateScene("Main");
     world.SetActiveScene(main);
     if (!pb::LoadSceneFile(world, main, kMainScene)) return false;

@@ -1,6 +1,7 @@
 #include "game/core/CoreTypes.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/bind/AssetSpecs.h"
 #include "engine/data/Schema.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -87,6 +88,8 @@ void RegisterManagers() {
         .Field("Clips", &SoundManager::Clips);
     ComponentSchemas::Register<EffectsManager>("EffectsManager").Field("Effects", &EffectsManager::Effects);
     SceneFields(ComponentSchemas::Register<GameBackManager>("GameBackManager"))
+        .Custom("sampleMaterial", [](GameBackManager& b, const pb::DataValue& v,
+                                     pb::LoadContext&) { b.sampleMaterial = pb::ReadMaterialSpec(v); })
         .Field("WaterCamera", &GameBackManager::WaterCamera)
         .Field("LavaCamera", &GameBackManager::LavaCamera)
         .Field("waterBg", &GameBackManager::waterBg)

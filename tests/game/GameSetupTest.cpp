@@ -1,0 +1,224 @@
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/StorageSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameSetup.h"
+#include "game/core/AudioManagers.h"
+#include "game/core/EffectsManager.h"
+#include "game/core/GameBackManager.h"
+#include "game/core/GameBackground.h"
+#include "game/core/GameC.h"
+#include "game/core/State.h"
+#include "game/core/sounds/GameSounds.h"
+#include "game/flow/MenuUI.h"
+#include "game/flow/UIForm.h"
+#include "tests/game/GameTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace game;
+
+namespace {
+
+/// Runs of the whole game, headless, on one data folder, with the systems the app adds.
+class GameRun : public ::testing::Test {
+protected:
+    bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
+        Quit();
+        world = std::make_unique<pb::World>();
+        world->AddSystem<pb::InputSystem>();
+        auto* physics = world->AddSystem<pb::PhysicsWorld>();
+        world->AddSystem<pb::UiSystem>();
+        world->AddSystem<pb::AnimationSystem>();
+        world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
+        world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend());
+        world->SetRenderingEnabled(false);
+        world->AddSystem<pb::StorageSystem>();
+        pb::SceneLoader::For(*world).SetLayerNames(
+            [physics](const std::string& name) { return physics->layers().NameToLayer(name); });
+        return SetUpGame(*world, GameSetup{dir.path(), content, true});
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.0f / 60);
+    }
+    void Quit() {
+        if (world)
+            if (auto* storage = world->GetSystem<pb::StorageSystem>()) storage->store().Flush();
+        world.reset();
+        State::Reset();
+    }
+    void TearDown() override { Quit(); }
+
+    pb::KeyValueStore& Store() { return world->GetSystem<pb::StorageSystem>()->store(); }
+    std::string PrintedSave() {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(PrintSave(dir.path()), 0);
+        return ::testing::internal::GetCapturedStdout();
+    }
+    std::vector<std::pair<std::string, bool>> TechnicalEvents() const {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& e : gametest::ReadJsonLines(dir.path() / "analytics" / "events.jsonl"))
+            if (e["event"] == "technical") out.emplace_back(e["params"]["step_name"], e["params"]["first_start"]);
+        return out;
+    }
+    GameC& Game() { return *GameC::Instance(); }
+
+    gametest::TempDir dir;
+    std::unique_ptr<pb::World> world;
+};
+
+const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {
+    {"01_Init", true}, {"02_Input_Init", false}, {"03_Meta_Init", false}, {"04_Shop_Init", false},
+    {"05_StartLevel_Init", false}};
+
+} // namespace
+
+TEST_F(GameRun, AFreshInstallStartsLoadingLevelOneAndSavesOnce) {
+    EXPECT_EQ(PrintedSave(), "no saved record\n");
+    pb::log::Capture log;
+    ASSERT_TRUE(Launch());
+    Frames(120);
+    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    Quit();
+
+    SaveLoadData expected;
+    expected.Technical = false;
+    EXPECT_EQ(PrintedSave(), expected.ToJson() + "\n");
+    EXPECT_EQ(TechnicalEvents(), kFirstStartSteps);
+
+    ASSERT_TRUE(Launch());
+    Frames(120);
+    Quit();
+    EXPECT_EQ(TechnicalEvents(), kFirstStartSteps) << "a second run reports no start-up step";
+}
+
+TEST_F(GameRun, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
+    {
+        pb::KeyValueStore store;
+        ASSERT_TRUE(store.Open((dir.path() / "prefs.db").string()));
+        store.SetString("Data", "{\"Level\":7,\"Coins\":");
+    }
+    pb::log::Capture log;
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_EQ(Store().GetString("Data.corrupt"), "{\"Level\":7,\"Coins\":");
+    EXPECT_TRUE(log.Contains("Data.corrupt"));
+    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    EXPECT_EQ(Game().Level(), 1);
+    EXPECT_EQ(TechnicalEvents(), kFirstStartSteps) << "a lost record is a first start again";
+    SaveLoadData saved;
+    ASSERT_TRUE(SaveLoadData::FromJson(Store().GetString("Data"), saved).ok);
+    EXPECT_FALSE(saved.Technical);
+}
+
+TEST_F(GameRun, ARecordFromAnOlderBuildKeepsWhatItHasAndGainsFreshFields) {
+    {
+        pb::KeyValueStore store;
+        ASSERT_TRUE(store.Open((dir.path() / "prefs.db").string()));
+        store.SetString("Data", R"({"Level":7,"Coins":30,"Technical":false,"Settings":{"SoundEnabled":false}})");
+    }
+    pb::log::Capture log;
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_TRUE(log.Contains("Load Lvl: 7"));
+    EXPECT_EQ(Game().Coins(), 30);
+    EXPECT_TRUE(TechnicalEvents().empty());
+    const SaveLoadData& d = Game().SaveLoadSystem().Data();
+    EXPECT_FALSE(d.Settings.SoundEnabled);
+    EXPECT_TRUE(d.Settings.VibrationEnabled);
+    EXPECT_EQ(d.ShopPanelsDataTwo.size(), 5u);
+    EXPECT_EQ(d.RateUsLastShowTime, -1);
+    Game().SetCoins(31);
+    EXPECT_NE(Store().GetString("Data").find(R"("RateUsLastShowTime":-1})"), std::string::npos)
+        << "the next save writes every field";
+}
+
+TEST_F(GameRun, ThePermanentSceneWiresEverySoundEffectAndForm) {
+    ASSERT_TRUE(Launch());
+    Frames(1);
+    GameC& game = Game();
+
+    SoundManager* sounds = game.SoundManager.Get();
+    ASSERT_NE(sounds, nullptr);
+    const auto recipes = pb::MakeGameSounds();
+    ASSERT_EQ(sounds->Clips.size(), static_cast<size_t>(SoundCollection::Count));
+    ASSERT_EQ(recipes.size(), sounds->Clips.size());
+    auto* audio = world->GetSystem<pb::AudioSystem>();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        pb::AudioSource* source = sounds->Clips[i].Get();
+        ASSERT_NE(source, nullptr) << i;
+        EXPECT_EQ(source->clipName, recipes[i].name) << "clip " << i << " follows the identifier order";
+        EXPECT_NE(audio->FindClip(source->clipName), 0u) << source->clipName;
+    }
+    sounds->Play(SoundCollection::keyPickUp);
+    EXPECT_TRUE(sounds->Clips[size_t(SoundCollection::keyPickUp)]->IsPlaying());
+    ASSERT_NE(game.MusicManager.Get(), nullptr);
+    EXPECT_NE(audio->FindClip(game.MusicManager->source->clipName), 0u);
+
+    EffectsManager* effects = game.EffectsManager.Get();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_EQ(effects->Effects.size(), static_cast<size_t>(EffectsCollection::Count));
+    pb::GameObject* levelRoot = world->CreateObject("LevelRoot");
+    for (int i = 0; i < static_cast<int>(EffectsCollection::Count); ++i) {
+        pb::GameObject* e = effects->Play(static_cast<EffectsCollection>(i), {float(i), 2, 0}, levelRoot);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->transform().parent(), &levelRoot->transform());
+        EXPECT_EQ(e->transform().position(), glm::vec3(float(i), 2, 0));
+        EXPECT_NE(e->GetComponent<pb::ParticleSystem>(), nullptr) << e->name();
+    }
+    EXPECT_EQ(levelRoot->children().size(), 13u);
+    Frames(60 * 6);
+    EXPECT_TRUE(levelRoot->children().empty()) << "every effect removes itself";
+
+    MenuUI* menu = game.MenuUI();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->StartForm.Get(), nullptr);
+    EXPECT_TRUE(menu->StartForm->IsShown()) << "the loading screen is up while level 1 loads";
+    ASSERT_NE(menu->CoinsForm.Get(), nullptr);
+    EXPECT_TRUE(menu->CoinsForm->IsShown());
+
+    GameBackManager* back = game.GameBackManager.Get();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GameBackground, nullptr);
+    EXPECT_GE(back->GameBackground->Texture.size(), 4u);
+    ASSERT_NE(back->material, nullptr);
+    EXPECT_NE(back->material, back->sampleMaterial) << "the backdrop paints its own copy";
+    EXPECT_EQ(back->GetComponent<pb::MeshRenderer>()->sharedMaterial(), back->material);
+    back->SetTexture(2);
+    EXPECT_EQ(back->material->GetTexture("_MainTex"), back->GameBackground->Texture[2]);
+    EXPECT_EQ(back->SceneCamera.Get(), pb::Camera::Main(*world));
+    EXPECT_FALSE(back->Visible()) << "the backdrop waits for a level";
+}
+
+TEST_F(GameRun, ResetSaveMakesTheNextRunAFirstRun) {
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    Game().SetCoins(500);
+    Quit();
+    EXPECT_EQ(ResetSave(dir.path()), 0);
+    EXPECT_EQ(PrintedSave(), SaveLoadData{}.ToJson() + "\n");
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_EQ(Game().Coins(), 0);
+    EXPECT_EQ(TechnicalEvents().size(), 10u);
+}
+
+TEST_F(GameRun, AMissingPermanentSceneFailsNamingTheFile) {
+    gametest::TempDir emptyContent;
+    pb::log::Capture log;
+    EXPECT_FALSE(Launch(emptyContent.path()));
+    EXPECT_TRUE(log.Contains("scenes/Main.json"));
+}
