@@ -20,7 +20,7 @@ namespace {
 /// A banner the size of a phone's standard 320×50 one on the 1080-wide reference canvas.
 constexpr glm::vec2 kBannerSize{960.0f, 150.0f};
 
-const glm::vec4 kScreenColour{0.06f, 0.07f, 0.10f, 0.97f};
+const glm::vec4 kScreenColour{0.06f, 0.07f, 0.10f, 1.0f};
 const glm::vec4 kMarkColour{1.0f, 0.82f, 0.15f, 1.0f};
 const glm::vec4 kTextColour{0.93f, 0.94f, 0.97f, 1.0f};
 
@@ -68,8 +68,9 @@ pb::kits::AdKit* AdOverlay::Kit() const {
 
 void AdOverlay::Awake() {
     if (!GetComponent<pb::Canvas>()) gameObject().AddComponent<pb::Canvas>()->sortOrder = SortOrder;
-    BuildScreen();
+    // The banner first, so a full-screen ad covers it as it would on a phone.
     BuildBanner();
+    BuildScreen();
 }
 
 void AdOverlay::BuildScreen() {
