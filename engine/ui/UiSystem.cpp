@@ -26,7 +26,7 @@ struct UiSystem::Item {
 };
 
 struct UiSystem::Pass {
-    Canvas* canvas;
+    Handle<Canvas> canvas;
     float scale;
     std::vector<Item> items;
 };
@@ -98,7 +98,7 @@ void UiSystem::Layout() {
         if (nested) continue;
         c->scale_ = c->ScaleFor(screen_);
         c->size_ = screen_ / c->scale_;
-        passes_.push_back({c, c->scale_, {}});
+        passes_.push_back({Handle<Canvas>(c), c->scale_, {}});
         Visit(c->gameObject(), RectF{0, 0, c->size_.x, c->size_.y}, {}, {}, -1, true, passes_.back());
     }
     laidOut_ = true;
@@ -168,7 +168,7 @@ UiSystem::Hit UiSystem::HitTest(glm::vec2 screen) {
             GameObject& g = *live;
             if (!Scaled(it->hit, p->scale).Apply(it->rect).Contains(screen)) continue;
             if (it->clip >= 0 && !clips_[size_t(it->clip)].hit.Contains(screen)) continue;
-            return {&g, g.GetComponentInParent<Canvas>()};
+            return {&g, p->canvas.Get()};
         }
     }
     return {};
