@@ -1,10 +1,8 @@
 #include "game/core/InputController.h"
 
-#include "engine/scene/World.h"
-#if __has_include("engine/input/InputSystem.h")
 #include "engine/input/InputSystem.h"
-#define PINBLOOM_HAS_INPUT 1
-#endif
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -15,7 +13,6 @@ void InputController::Init() {
 }
 
 void InputController::Update() {
-#ifdef PINBLOOM_HAS_INPUT
     PointerSample s;
     if (auto* input = world().GetSystem<pb::InputSystem>()) {
         s.down = input->pointerDown();
@@ -24,7 +21,13 @@ void InputController::Update() {
         s.position = input->pointerPosition();
     }
     Tick(world().clock().deltaTime(), s);
-#endif
+}
+
+pb::Ray InputController::GetCameraRay() const {
+    pb::Camera* camera = pb::Camera::Main(world());
+    auto* input = world().GetSystem<pb::InputSystem>();
+    if (!camera || !input) return {};
+    return camera->ScreenPointToRay(input->pointerPosition());
 }
 
 void InputController::Tick(float dt, const PointerSample& p) {

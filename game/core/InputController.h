@@ -4,6 +4,10 @@
 
 #include <glm/glm.hpp>
 
+namespace pb {
+struct Ray;
+}
+
 namespace game {
 
 /// The primary pointer as one frame saw it.
@@ -25,6 +29,8 @@ public:
     bool Interactable() const { return interactable; }
     void SetInteractable(bool v) { interactable = v; }
     void Init();
+    /// The ray from the main camera through the pointer; a default ray without either.
+    pb::Ray GetCameraRay() const;
 
     void Update() override;
     /// One frame of gesture logic; Update feeds it from the input system.

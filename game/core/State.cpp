@@ -1,5 +1,8 @@
 #include "game/core/State.h"
 
+#include "game/core/DebugLabel.h"
+#include "game/core/LocalState.h"
+
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -11,8 +14,10 @@ pb::Event<> State::OnStateChanged;
 std::shared_ptr<State> State::CurState;
 std::shared_ptr<State> State::_saved;
 
-std::string State::ToString() const {
-    const char* raw = typeid(*this).name();
+namespace {
+/// The unqualified class name of a dynamic type.
+std::string ClassName(const std::type_info& type) {
+    const char* raw = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : raw;
@@ -20,6 +25,11 @@ std::string State::ToString() const {
     const size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
+} // namespace
+
+std::string State::ToString() const { return ClassName(typeid(*this)); }
+
+std::string ISubState::ToString() const { return ClassName(typeid(*this)); }
 
 void State::Begin(std::shared_ptr<State> next, const StateParams* param) {
     if (CurState) {
@@ -50,6 +60,10 @@ void State::Resume() {
 }
 
 std::string State::DebugText() { return CurState ? CurState->ToString() : "No State"; }
+
+void State::OnGUIDebugHelper(pb::DrawList2D& list, float screenHeight) {
+    DrawDebugLabel(list, screenHeight, DebugText());
+}
 
 void State::Reset() {
     CurState.reset();

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace pb {
+class DrawList2D;
+}
+
 namespace game {
 
 /// Boxed values handed to a state before it starts ("EndParam", "Complite").
@@ -61,6 +65,8 @@ public:
     static pb::Event<> OnStateChanged;
     /// Text of the debug overlay: the current state's class name or "No State".
     static std::string DebugText();
+    /// Draws DebugText as the debug overlay label (debugging builds; the game never calls it).
+    static void OnGUIDebugHelper(pb::DrawList2D& list, float screenHeight);
     /// Drops every state without calling hooks (a fresh game world, tests).
     static void Reset();
 

@@ -1,3 +1,4 @@
+#include "game/core/LocalState.h"
 #include "game/core/State.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +93,39 @@ TEST_F(StateMachine, ResumeWithNothingSetAsideOnlyClearsThePause) {
     State::Resume();
     EXPECT_FALSE(State::IsPause);
     EXPECT_EQ(State::DebugText(), "No State");
+}
+
+namespace {
+struct Plain : ISubState {
+    void OnStart() override { g_calls.push_back("Plain.OnStart"); }
+    void OnEnd() override { g_calls.push_back("Plain.OnEnd"); }
+};
+struct Rich : ISubState, ISubStateWithPause, ISubStateWithParams {
+    void OnStart() override { g_calls.push_back("Rich.OnStart"); }
+    void OnEnd() override { g_calls.push_back("Rich.OnEnd"); }
+    void OnPause() override { g_calls.push_back("Rich.OnPause"); }
+    void OnResume() override { g_calls.push_back("Rich.OnResume"); }
+    void SetParametrs(const StateParams&) override { g_calls.push_back("Rich.SetParametrs"); }
+};
+} // namespace
+
+TEST_F(StateMachine, ALocalMachineCallsOnlyTheHooksASubStateImplements) {
+    LocalState<> machine;
+    int localChanges = 0;
+    machine.OnStateChanged.Subscribe([&] { ++localChanges; });
+    const StateParams p{{"Complite", true}};
+    EXPECT_EQ(machine.ToString(), "No State");
+    machine.Start<Plain>(&p);
+    EXPECT_EQ(machine.GetInterface<ISubStateWithPause>(), nullptr);
+    machine.Pause<Rich>(&p);
+    EXPECT_TRUE(machine.IsPause);
+    ASSERT_NE(machine.GetInterface<ISubStateWithPause>(), nullptr);
+    EXPECT_EQ(machine.ToString(), "Rich");
+    machine.Pause<Plain>();
+    machine.Resume();
+    EXPECT_EQ(machine.ToString(), "Rich") << "a second pause sets the overlay aside and loses the first";
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Plain.OnStart", "Rich.SetParametrs", "Rich.OnStart", "Rich.OnPause",
+                                                 "Plain.OnStart", "Rich.OnResume"}));
+    EXPECT_EQ(localChanges, 3);
+    EXPECT_EQ(changes, 0) << "the global machine is not involved";
 }
