@@ -13,6 +13,10 @@
 #include "game/services/AnalyticsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/haptics/Haptics.h"
+#if __has_include("game/levels/Ball.h")
+#include "game/levels/Ball.h"
+#define PINBLOOM_HAS_BALL 1
+#endif
 
 namespace game {
 
@@ -57,6 +61,9 @@ void GameC::Start() {
     if (game::SoundManager* sound = SoundManager.Get()) sound->Init();
     if (pb::kits::Haptics* haptics = GameHaptics()) haptics->SetEnabled(saveLoadSystem->Data().Settings.VibrationEnabled);
     if (game::GameBackManager* back = GameBackManager.Get()) back->Init();
+#ifdef PINBLOOM_HAS_BALL
+    Ball::BallsScheme = world().resources().Get<game::BallsScheme>(kBallsSchemeResource);
+#endif
     State::Start<game::StartNewGame>();
     Technical("05_StartLevel_Init", false);
     saveLoadSystem->Data().Technical = false;
