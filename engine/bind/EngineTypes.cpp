@@ -255,6 +255,8 @@ void RegisterEngineTypes() {
     RegisterAudio();
     RegisterAnimation();
     RegisterUiTypes();
+    ComponentSchemas::Register<UiImage>("Image").Custom(
+        "texture", [](UiImage& i, const DataValue& v, LoadContext&) { i.texture = ReadTextureSpec(v); });
     RegisterAnimatedProperties();
 }
 
