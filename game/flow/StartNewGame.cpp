@@ -1,10 +1,15 @@
 #include "game/flow/StartNewGame.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/core/GameBackManager.h"
 #include "game/core/GameC.h"
 #include "game/core/LevelManager.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/PoliticsState.h"
 #include "game/flow/UIForm.h"
+#include "game/levels/BallGameScene.h"
+#include "game/services/AnalyticsHelper.h"
 
 namespace game {
 
@@ -23,7 +28,25 @@ void StartNewGame::OnStart() {
 }
 
 void StartNewGame::OnSceneLoaded() {
-    pb::log::Info("StartNewGame: the level scene has loaded; the level scene code does not set it up yet");
+    GameC* game = GameC::Instance();
+    if (!game) return;
+    pb::GameObject* root = game->world().FindWithTag("BallGameScene");
+    BallGameScene* scene = root ? root->GetComponent<BallGameScene>() : nullptr;
+    if (!scene) {
+        pb::log::Error("StartNewGame: the level scene holds no object tagged \"BallGameScene\" with a BallGameScene");
+        return;
+    }
+    game->BallGameScene = scene;
+    scene->Init();
+    game::GameBackManager* back = game->GameBackManager.Get();
+    if (back) scene->SceneCamera = back->SceneCamera;
+    scene->StartScene();
+    if (back) back->StartScene();
+    if (game::MenuUI* menu = game->MenuUI())
+        if (UIForm* loading = menu->StartForm.Get()) loading->Hide();
+    const std::string name = "Level_" + std::to_string(game->Level());
+    AnalyticsHelper::SendLevelStartEvent(game->Level(), name, game->Game, "");
+    State::Start<PoliticsState>();
 }
 
 } // namespace game

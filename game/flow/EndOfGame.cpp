@@ -1,0 +1,101 @@
+#include "game/flow/EndOfGame.h"
+
+#include "engine/core/Log.h"
+#include "game/core/GameBackManager.h"
+#include "game/core/GameC.h"
+#include "game/core/LevelManager.h"
+#include "game/flow/MenuUI.h"
+#include "game/flow/PlanelForm.h"
+#include "game/levels/BallGameScene.h"
+#include "game/services/AdsHelper.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kCoinsLevel = 4;
+constexpr int kLevelCoins = 150;
+
+PlanelForm* Panel(GameC& game) {
+    game::MenuUI* menu = game.MenuUI();
+    return menu ? menu->PlaneForm.Get() : nullptr;
+}
+
+bool PackFinished(GameC& game) {
+    PlanelForm* panel = Panel(game);
+    return panel && panel->CheckFinishLevelsStack();
+}
+
+} // namespace
+
+void StartEndOfGame(EndParam how) { State::Start<EndOfGame>(StateParams{{"EndParam", how}}); }
+
+void EndOfGame::SetParametrs(const StateParams& stateParams) { TryGetParam(stateParams, "EndParam", EndParam); }
+
+void EndOfGame::OnStart() {
+    GameC* game = GameC::Instance();
+    if (!game) return;
+    if (PlanelForm* panel = Panel(*game)) panel->Hide();
+    if (GameScene* scene = game->BallGameScene.base()) scene->StopScene();
+    if (game::GameBackManager* back = game->GameBackManager.Get()) back->StopScene();
+    if (game::LevelManager* levels = game->LevelManager.Get()) levels->UnloadLevel();
+    ++game->Game;
+    switch (EndParam) {
+    case game::EndParam::Restart:
+        game->StartNewGame();
+        break;
+    case game::EndParam::Skip:
+        game->SetLevel(game->Level() + 1);
+        game->StartNewGame();
+        break;
+    case game::EndParam::Win:
+        OnWin();
+        break;
+    case game::EndParam::Lose:
+    case game::EndParam::Home:
+        if (PackFinished(*game)) {
+            game->SaveLoadSystem().Data().PuckLevelsComplite = 0;
+            game->SaveLoadSystem().Save();
+        }
+        ToGarden(false);
+        break;
+    }
+}
+
+void EndOfGame::OnWin() {
+    GameC& game = *GameC::Instance();
+    // The win state has already advanced Level: 4 here means level 3 was just won.
+    if (game.Level() == kCoinsLevel) game.SetCoins(game.Coins() + kLevelCoins);
+    if (game.Level() > kCoinsLevel)
+        if (AdsHelper* ads = AdsHelper::Instance()) ads->ShowInterstitial();
+    PlanelForm* panel = Panel(game);
+    if (panel && panel->OnShowChestRoom()) {
+        ToChestRoom();
+        return;
+    }
+    if (!PackFinished(game)) {
+        game.StartNewGame();
+        return;
+    }
+    game.SaveLoadSystem().Data().PuckLevelsComplite = 0;
+    game.SaveLoadSystem().Save();
+    ToGarden(true);
+}
+
+// The garden and the chest room are not part of the game yet: the flow stops in this state,
+// says where it would go, and leaves the boost check and the watering panel to the garden.
+void EndOfGame::ToGarden(bool complite) {
+    pendingState_ = "MetaGameState";
+    pendingComplite_ = complite;
+    pb::log::Warning("EndOfGame: the level flow goes on to the garden (MetaGameState, Complite={}), which is not "
+                     "built yet; the flow stops here",
+                     complite);
+}
+
+void EndOfGame::ToChestRoom() {
+    pendingState_ = "ChestRoomState";
+    pb::log::Warning("EndOfGame: three keys open the chest room (ChestRoomState), which is not built yet; the flow "
+                     "stops here");
+}
+
+} // namespace game

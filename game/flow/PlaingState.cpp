@@ -1,0 +1,47 @@
+#include "game/flow/PlaingState.h"
+
+#include "engine/scene/GameObject.h"
+#include "game/core/AudioManagers.h"
+#include "game/core/GameC.h"
+#include "game/core/InputController.h"
+#include "game/flow/LoseState.h"
+#include "game/flow/MenuUI.h"
+#include "game/flow/PlanelForm.h"
+#include "game/flow/WinState.h"
+#include "game/levels/BallGameScene.h"
+
+namespace game {
+
+void PlaingState::OnStart() {
+    GameC* game = GameC::Instance();
+    if (!game) return;
+    if (game::InputController* input = game->InputController.Get()) input->SetInteractable(false);
+    if (BallGameScene* scene = game->BallGameScene.Get()) scene->StartRoutine(CheckEndGame(pb::Handle<BallGameScene>(scene)));
+    game::MenuUI* menu = game->MenuUI();
+    if (menu)
+        if (PlanelForm* panel = menu->PlaneForm.Get()) panel->Show();
+    if (game::MusicManager* music = game->MusicManager.Get()) music->Stop();
+    if (menu)
+        if (pb::GameObject* hint = menu->tapToPin.Get()) hint->SetActive(true);
+}
+
+pb::Routine PlaingState::CheckEndGame(pb::Handle<BallGameScene> scene) {
+    co_await pb::NextFrame{};
+    // A restart or home press ends play without a verdict; the watch then has nothing to decide.
+    while (scene && State::CurrentIs<PlaingState>()) {
+        scene->CheckLostBalls();
+        switch (scene->CheckWin()) {
+        case WinConditions::Win:
+            State::Start<WinState>();
+            co_return;
+        case WinConditions::Lose:
+            State::Start<LoseState>();
+            co_return;
+        case WinConditions::None:
+            break;
+        }
+        co_await pb::NextFrame{};
+    }
+}
+
+} // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "engine/scene/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace pb {
+class GameObject;
+class UiImage;
+class UiRect;
+class UiText;
+namespace kits {
+class ConsentKit;
+}
+} // namespace pb
+
+namespace game {
+
+/// One toggle section of the consent dialog: its title, text and an on/off switch.
+class ConsentToggleRow : public pb::Component {
+public:
+    pb::Handle<pb::UiText> title;
+    pb::Handle<pb::UiText> description;
+    /// The switch's track, tinted by its position.
+    pb::Handle<pb::UiImage> track;
+    /// The switch's knob, moved to the track's right end when on.
+    pb::Handle<pb::UiRect> knob;
+    glm::vec4 onColor{0.3f, 0.78f, 0.45f, 1.0f};
+    glm::vec4 offColor{0.75f, 0.75f, 0.78f, 1.0f};
+    float knobTravel = 64;
+
+    /// The section shown (set by the dialog).
+    std::string sectionId;
+    bool on = false;
+
+    void Show(const std::string& id, const std::string& titleText, const std::string& text, bool isOn);
+    /// The switch was tapped.
+    void Flip();
+};
+
+/// Draws whatever dialog the consent kit has in front (terms of service or consent) with the
+/// game's UI and hands its buttons back to the kit.
+class ConsentDialogUI : public pb::Component {
+public:
+    /// Shown while the kit has a dialog up; the dim backdrop swallows taps meant for the game.
+    pb::Handle<pb::GameObject> panel;
+    pb::Handle<pb::UiText> title;
+    pb::Handle<pb::UiText> text;
+    /// The privacy-policy link, shown on the terms dialog.
+    pb::Handle<pb::GameObject> privacyLink;
+    std::vector<pb::Handle<ConsentToggleRow>> rows;
+    pb::Handle<pb::UiText> buttonLabel;
+
+    /// The dialog's one button: accepts the terms or confirms the consent toggles.
+    void Press();
+    void OpenPrivacyPolicy();
+
+    void LateUpdate() override;
+
+private:
+    pb::kits::ConsentKit* Kit() const;
+    void Refresh();
+};
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+#include "game/flow/UIForm.h"
+
+#include <string>
+
+namespace game {
+
+/// When and where the game asks for a rating.
+struct RateUsSettings {
+    /// The game's page in the application store.
+    std::string GooglePlayURL;
+    int MinLevelToShow = 5;
+    /// Seconds between two requests.
+    int TimeDelay = 86400;
+};
+
+/// The request to rate the game: offered after every win, shown from MinLevelToShow on at
+/// most once per TimeDelay, never again once the player rated.
+class RateUsForm : public UIForm {
+public:
+    RateUsSettings settings;
+
+    void Show() override;
+    /// Opens the store page, remembers the rating and closes.
+    void Rate();
+
+    /// Whole seconds of the local clock since 2020-01-01: positive and within 32 bits until 2088.
+    int NowSeconds() const;
+};
+
+} // namespace game

@@ -1,0 +1,111 @@
+#include "game/screens/SettingsUI.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/core/AudioManagers.h"
+#include "game/core/GameC.h"
+#include "game/services/KitServices.h"
+#include "kits/haptics/Haptics.h"
+
+namespace game {
+
+namespace {
+
+SettingsData* Settings() {
+    GameC* game = GameC::Instance();
+    return game ? &game->SaveLoadSystem().Data().Settings : nullptr;
+}
+
+void Save() {
+    if (GameC* game = GameC::Instance()) game->SaveLoadSystem().Save();
+}
+
+void Apply(const pb::Handle<pb::UiImage>& image, const Picture& picture) {
+    if (pb::UiImage* i = image.Get()) {
+        const float alpha = i->color.a;
+        picture.ApplyTo(*i);
+        i->color.a = alpha;
+    }
+}
+
+} // namespace
+
+void SettingsUI::Init() {
+    const SettingsData* s = Settings();
+    if (!s) return;
+    Apply(sound, s->SoundEnabled ? soundOn : soundOff);
+    Apply(vibration, s->VibrationEnabled ? vibrationOn : vibrationOff);
+}
+
+void SettingsUI::Start() { Init(); }
+
+void SettingsUI::OnClickOnSettings() {
+    settingsOpened = !settingsOpened;
+    Fade(settingsOpened);
+}
+
+void SettingsUI::OnSoundClick() {
+    SettingsData* s = Settings();
+    if (!s) return;
+    s->SoundEnabled = !s->SoundEnabled;
+    Save();
+    Apply(sound, s->SoundEnabled ? soundOn : soundOff);
+    if (GameC* game = GameC::Instance())
+        if (MusicManager* music = game->MusicManager.Get()) music->SetActive();
+}
+
+void SettingsUI::OnVibrationClick() {
+    SettingsData* s = Settings();
+    if (!s) return;
+    s->VibrationEnabled = !s->VibrationEnabled;
+    Save();
+    Apply(vibration, s->VibrationEnabled ? vibrationOn : vibrationOff);
+    if (pb::kits::Haptics* haptics = GameHaptics()) haptics->SetEnabled(s->VibrationEnabled);
+}
+
+void SettingsUI::ShowSettingsButton() {
+    if (pb::UiImage* button = settings.Get()) button->gameObject().SetActive(true);
+}
+
+void SettingsUI::HideSettingsButton() {
+    if (pb::UiImage* button = settings.Get()) button->gameObject().SetActive(false);
+    Fade(false);
+}
+
+void SettingsUI::Fade(bool open) {
+    if (fade_) StopRoutine(fade_);
+    fade_ = StartRoutine(OpenClose(open));
+}
+
+// Only the alpha fades: the switch pictures carry their colour in the tint, and their glyphs
+// fade with them.
+void SettingsUI::SetAlpha(float alpha) {
+    for (const auto* image : {&sound, &vibration}) {
+        pb::UiImage* i = image->Get();
+        if (!i) continue;
+        i->color.a = alpha;
+        std::vector<pb::UiText*> glyphs;
+        i->gameObject().GetComponentsInChildren(glyphs, true);
+        for (pb::UiText* text : glyphs) text->color.a = alpha;
+    }
+}
+
+pb::Routine SettingsUI::OpenClose(bool open) {
+    if (open)
+        for (const auto* image : {&sound, &vibration})
+            if (pb::UiImage* i = image->Get()) i->gameObject().SetActive(true);
+    for (float t = 0; t < kFadeTime;) {
+        t += world().clock().deltaTime();
+        SetAlpha(open ? t / kFadeTime : 1 - t / kFadeTime);
+        co_await pb::NextFrame{};
+    }
+    SetAlpha(open ? 1.0f : 0.0f);
+    if (!open)
+        for (const auto* image : {&sound, &vibration})
+            if (pb::UiImage* i = image->Get()) i->gameObject().SetActive(false);
+    fade_ = 0;
+}
+
+} // namespace game

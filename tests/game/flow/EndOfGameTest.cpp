@@ -1,0 +1,163 @@
+#include "game/core/State.h"
+#include "game/flow/EndOfGame.h"
+#include "game/flow/PlanelForm.h"
+#include "game/flow/StartNewGame.h"
+#include "tests/game/flow/FlowTestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+using flowtest::FlowWorld;
+
+namespace {
+
+// Levels 1-3 form a pack of 3, levels 4-7 a pack of 4, level 8 stands alone, then packs of 3.
+const std::vector<int> kPacks = {3, 3, 3, 3, 4, 4, 4, 4, 1, 3, 3, 3};
+
+struct PackCase {
+    const char* what;
+    int level;
+    int won;
+    bool endOffGame;
+    bool finished;
+};
+
+} // namespace
+
+TEST(CheckFinishLevelsStack, FollowsThePackOfTheLevelJustWonAndTheOneToCome) {
+    const PackCase cases[] = {
+        {"last level of a pack just won", 4, 3, false, true},
+        {"middle of a pack", 3, 2, false, false},
+        {"home pressed on the last level before winning it", 4, 3, true, true},
+        {"pack counter short of the pack size", 7, 2, false, false},
+        {"the next level is a pack of one", 8, 1, false, true},
+        {"a pack of one ahead but the level not won", 8, 1, true, false},
+        {"last table level uses entries 117 and 118", 118, 3, false, true},
+        {"from level 119 on entries 1 and 2 decide", 119, 3, false, true},
+        {"from level 119 on, short of entry 1", 250, 2, false, false},
+    };
+    FlowWorld w({kPacks});
+    for (const PackCase& c : cases) {
+        w.game->SetLevel(c.level);
+        w.Record().PuckLevelsComplite = c.won;
+        w.panel->EndOffGame = c.endOffGame;
+        EXPECT_EQ(w.panel->CheckFinishLevelsStack(), c.finished) << c.what;
+    }
+}
+
+TEST(CheckFinishLevelsStack, APackOfOneAtEntryTwoFinishesEveryLevelFrom119) {
+    std::vector<int> packs = kPacks;
+    packs[2] = 1;
+    FlowWorld w({packs});
+    w.game->SetLevel(300);
+    w.Record().PuckLevelsComplite = 0;
+    w.panel->EndOffGame = false;
+    EXPECT_TRUE(w.panel->CheckFinishLevelsStack());
+    w.panel->EndOffGame = true;
+    EXPECT_FALSE(w.panel->CheckFinishLevelsStack());
+}
+
+namespace {
+
+struct EndCase {
+    const char* what;
+    EndParam how;
+    int level;      // Level when EndOfGame starts (a win has already advanced it)
+    int won;        // PuckLevelsComplite then
+    int keys;
+    bool endOffGame;
+    int coins;      // coins gained
+    bool interstitial;
+    int levelAfter;
+    int wonAfter;
+    const char* next; // "StartNewGame", "MetaGameState", "ChestRoomState"
+    bool complite;
+};
+
+class EndOfGameBranches : public ::testing::Test {
+protected:
+    FlowWorld w{{kPacks}};
+
+    void Run(const EndCase& c) {
+        SCOPED_TRACE(c.what);
+        w.Restart();
+        w.Record().PuckLevelsComplite = c.won;
+        w.Record().currentActiveKeys = c.keys;
+        w.game->SetLevel(c.level);
+        w.game->SetCoins(100);
+        w.panel->EndOffGame = c.endOffGame;
+        const int games = w.game->Game;
+        StartEndOfGame(c.how);
+        EXPECT_EQ(w.game->Coins(), 100 + c.coins);
+        EXPECT_EQ(w.InterstitialTried(), c.interstitial);
+        EXPECT_EQ(w.game->Level(), c.levelAfter);
+        EXPECT_EQ(w.Record().PuckLevelsComplite, c.wonAfter);
+        EXPECT_EQ(w.game->Game, games + 1);
+        const std::string next = c.next;
+        if (next == "StartNewGame") {
+            EXPECT_TRUE(State::CurrentIs<StartNewGame>());
+            return;
+        }
+        auto* end = dynamic_cast<EndOfGame*>(State::Current());
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->PendingState(), next);
+        if (next == "MetaGameState") {
+            EXPECT_EQ(end->PendingComplite(), c.complite);
+        }
+        // What was saved is what the next run sees.
+        const int saved = w.Record().PuckLevelsComplite;
+        w.Restart();
+        EXPECT_EQ(w.Record().PuckLevelsComplite, saved);
+    }
+};
+
+} // namespace
+
+TEST_F(EndOfGameBranches, EachEndingGoesWhereItShould) {
+    const EndCase cases[] = {
+        {"continue after level 3: 150 coins, no interstitial, pack done", EndParam::Win, 4, 3, 0, false, 150, false, 4,
+         0, "MetaGameState", true},
+        {"continue after level 4: an interstitial and no coins", EndParam::Win, 5, 1, 0, false, 0, true, 5, 1,
+         "StartNewGame", false},
+        {"continue after level 2: next level of the pack", EndParam::Win, 3, 2, 0, false, 0, false, 3, 2,
+         "StartNewGame", false},
+        {"three keys open the chest room even when the pack is done", EndParam::Win, 8, 4, 3, false, 0, true, 8, 4,
+         "ChestRoomState", false},
+        {"home from the win screen after level 3: nothing granted", EndParam::Home, 4, 3, 0, false, 0, false, 4, 0,
+         "MetaGameState", false},
+        {"home during a level mid-pack keeps the pack count", EndParam::Home, 6, 2, 0, true, 0, false, 6, 2,
+         "MetaGameState", false},
+        {"home from the lose screen of a level mid-pack", EndParam::Lose, 6, 1, 3, true, 0, false, 6, 1,
+         "MetaGameState", false},
+        {"restart plays the same level", EndParam::Restart, 6, 2, 0, true, 0, false, 6, 2, "StartNewGame", false},
+        {"skip moves on one level without counting a pack win", EndParam::Skip, 6, 2, 0, true, 0, false, 7, 2,
+         "StartNewGame", false},
+    };
+    for (const EndCase& c : cases) Run(c);
+}
+
+TEST_F(EndOfGameBranches, WithoutATableOrItsKeyItRestartsTheSameLevel) {
+    w.game->SetLevel(6);
+    State::Start<EndOfGame>();
+    EXPECT_TRUE(State::CurrentIs<StartNewGame>());
+    EXPECT_EQ(w.game->Level(), 6);
+    State::Start<EndOfGame>(StateParams{{"Complite", true}});
+    EXPECT_TRUE(State::CurrentIs<StartNewGame>());
+    EXPECT_EQ(w.game->Level(), 6);
+    EXPECT_FALSE(w.InterstitialTried());
+}
+
+TEST_F(EndOfGameBranches, TheLevelPanelButtonsEndTheLevel) {
+    w.game->SetLevel(5);
+    w.panel->Show();
+    w.panel->RestartLevel();
+    EXPECT_TRUE(State::CurrentIs<StartNewGame>());
+    EXPECT_FALSE(w.panel->IsShown());
+    w.panel->Show();
+    w.panel->ReturnHome();
+    auto* end = dynamic_cast<EndOfGame*>(State::Current());
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->EndParam, EndParam::Home);
+    EXPECT_EQ(end->PendingState(), "MetaGameState");
+    EXPECT_EQ(w.game->Level(), 5);
+}
