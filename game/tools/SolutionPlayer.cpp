@@ -1,0 +1,182 @@
+#include "game/tools/SolutionPlayer.h"
+
+#include "engine/data/DataError.h"
+#include "engine/data/DataValue.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "game/levels/Pin.h"
+#include "game/levels/Vagon.h"
+#include "game/levels/Zaslon.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr float kPinPullShare = 0.4f;
+
+pb::GameObject* FindByName(pb::GameObject& g, std::string_view name) {
+    if (g.destroyed()) return nullptr;
+    if (g.name() == name) return &g;
+    for (const auto& child : g.children())
+        if (pb::GameObject* found = FindByName(*child, name)) return found;
+    return nullptr;
+}
+
+/// What a finger touches for a target: a cart's own pin, else the target itself.
+pb::GameObject& AimObject(pb::GameObject& target) {
+    if (auto* cart = target.GetComponent<Vagon>())
+        if (game::Pin* pin = cart->Pin.Get()) return pin->gameObject();
+    return target;
+}
+
+/// The middle of the control's collision volume, where a ray from the camera finds it.
+glm::vec3 AimPoint(pb::GameObject& aim) {
+    pb::Collider* volume = aim.GetComponent<pb::Collider>();
+    if (!volume) volume = aim.GetComponentInChildren<pb::Collider>();
+    if (!volume) return aim.transform().position();
+    return volume->transform().TransformPoint(volume->center());
+}
+
+glm::vec2 OnScreen(const pb::Camera& camera, glm::vec3 world) { return glm::vec2(camera.WorldToScreen(world)); }
+
+std::string ReadTarget(const pb::DataValue& v) {
+    std::string t = v.AsString();
+    if (t.size() < 2 || t[0] != '#') v.Fail("is not an object reference \"#name\"");
+    return t;
+}
+
+} // namespace
+
+std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name) {
+    const pb::DataDocument doc = pb::DataDocument::Load(file, name);
+    const pb::DataValue list = doc.root().Get("solution");
+    if (list.IsMissing()) list.Fail("is missing: the level has no recorded solution");
+    if (!list.IsArray()) list.Expected("an array of steps");
+    std::vector<SolutionStep> steps;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const pb::DataValue v = list.At(i);
+        if (!v.IsObject()) v.Expected("a step {\"time\", \"action\", \"target\"}");
+        for (const std::string& key : v.Keys())
+            if (key != "time" && key != "action" && key != "target" && key != "finger" && key != "direction" &&
+                key != "distance" && key != "duration" && key != "hold")
+                v.Get(key).Fail("is not a step key (time, action, target, finger, direction, distance, duration, hold)");
+        SolutionStep s;
+        s.time = v.Get("time").AsFloat();
+        s.action = v.Get("action").AsString();
+        if (s.action != "tap" && s.action != "pull") v.Get("action").Fail("is neither \"tap\" nor \"pull\"");
+        s.target = ReadTarget(v.Get("target"));
+        if (v.Has("finger")) {
+            s.finger = v.Get("finger").AsInt();
+            if (s.finger < 0 || s.finger >= pb::InputSystem::kMaxTouches) v.Get("finger").Fail("is not 0 or 1");
+        }
+        if (v.Has("direction")) s.direction = v.Get("direction").AsVec3();
+        if (v.Has("distance")) s.distance = v.Get("distance").AsFloat();
+        if (v.Has("duration")) s.duration = v.Get("duration").AsFloat();
+        if (v.Has("hold")) s.hold = v.Get("hold").AsFloat();
+        if (!steps.empty() && s.time < steps.back().time) v.Get("time").Fail("is earlier than the step before");
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+pb::GameObject* FindLevelObject(pb::GameObject& root, const std::string& target) {
+    if (target.empty() || target[0] != '#') return nullptr;
+    const std::string path = target.substr(1);
+    const size_t slash = path.find('/');
+    pb::GameObject* first = FindByName(root, path.substr(0, slash));
+    if (!first || slash == std::string::npos) return first;
+    return first->Find(path.substr(slash + 1));
+}
+
+SolutionPlayer::SolutionPlayer(std::vector<SolutionStep> steps, pb::GameObject& levelRoot)
+    : steps_(std::move(steps)), root_(&levelRoot) {}
+
+bool SolutionPlayer::Done() const { return next_ >= steps_.size() && active_.empty(); }
+
+float SolutionPlayer::EndTime() const {
+    float end = 0;
+    for (const SolutionStep& s : steps_) end = std::max(end, s.time + s.duration + s.hold);
+    return end;
+}
+
+int SolutionPlayer::FreeFinger() const {
+    for (int f = 0; f < pb::InputSystem::kMaxTouches; ++f)
+        if (std::none_of(active_.begin(), active_.end(), [f](const Gesture& g) { return g.finger == f; })) return f;
+    return -1;
+}
+
+void SolutionPlayer::Tick(pb::InputSystem& input, const pb::Camera& camera, float elapsed, float frameSeconds) {
+    for (size_t i = 0; i < active_.size();) {
+        if (Advance(active_[i], input, camera))
+            ++i;
+        else
+            active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    while (next_ < steps_.size() && steps_[next_].time <= elapsed + frameSeconds * 0.5f) {
+        if (!Begin(next_, input, camera, frameSeconds)) break;
+        ++next_;
+    }
+}
+
+bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camera& camera, float frameSeconds) {
+    const SolutionStep& s = steps_[index];
+    const int finger = s.finger >= 0 ? s.finger : FreeFinger();
+    // A finger still busy with an earlier move: this one waits for it to lift.
+    if (finger < 0 || std::any_of(active_.begin(), active_.end(), [finger](const Gesture& g) { return g.finger == finger; }))
+        return false;
+    pb::GameObject* root = root_.Get();
+    pb::GameObject* target = root ? FindLevelObject(*root, s.target) : nullptr;
+    if (!target) {
+        error_ = "step " + std::to_string(index + 1) + ": no object " + s.target + " in the level";
+        return true;
+    }
+    pb::GameObject& aim = AimObject(*target);
+    Gesture g;
+    g.step = index;
+    g.finger = finger;
+    g.from = AimPoint(aim);
+    g.to = g.from;
+    if (s.action == "pull") {
+        glm::vec3 dir(0.0f);
+        float length = 1;
+        if (auto* pin = aim.GetComponent<game::Pin>()) {
+            if (pin->Loop1 && pin->Loop2) dir = pin->Loop2->transform().position() - pin->Loop1->transform().position();
+            length = pin->pinLenght * kPinPullShare;
+        } else if (auto* shutter = target->GetComponent<Zaslon>()) {
+            if (shutter->capUp && shutter->capDown)
+                dir = shutter->capUp->transform().position() - shutter->capDown->transform().position();
+            length = glm::length(dir);
+        }
+        if (s.direction) dir = *s.direction;
+        if (s.distance) length = *s.distance;
+        if (glm::length(dir) < 1e-6f) {
+            error_ = "step " + std::to_string(index + 1) + ": a pull of " + s.target + " needs a \"direction\"";
+            return true;
+        }
+        g.to = g.from + glm::normalize(dir) * length;
+        g.moveFrames = std::max(1, static_cast<int>(std::lround(s.duration / frameSeconds)));
+        g.holdFrames = std::max(0, static_cast<int>(std::lround(s.hold / frameSeconds)));
+    }
+    input.InjectTouch(g.finger, pb::TouchPhase::Began, OnScreen(camera, g.from));
+    active_.push_back(g);
+    return true;
+}
+
+bool SolutionPlayer::Advance(Gesture& g, pb::InputSystem& input, const pb::Camera& camera) {
+    ++g.frame;
+    if (g.frame <= g.moveFrames) {
+        const float s = float(g.frame) / float(g.moveFrames);
+        input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.from + (g.to - g.from) * s));
+        return true;
+    }
+    if (g.frame <= g.moveFrames + g.holdFrames) return true;
+    input.InjectTouch(g.finger, pb::TouchPhase::Ended, OnScreen(camera, g.to));
+    return false;
+}
+
+} // namespace game
