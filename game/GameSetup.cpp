@@ -35,7 +35,8 @@ const std::vector<std::pair<std::string, pb::AudioClipData>>& GameClips() {
     static const auto clips = [] {
         std::vector<std::pair<std::string, pb::AudioClipData>> out;
         uint32_t seed = 1;
-        for (const pb::SoundRecipe& recipe : pb::MakeGameSounds()) out.emplace_back(recipe.name, pb::Render(recipe, seed++));
+        for (const pb::SoundRecipe& recipe : pb::MakeGameSounds())
+            out.emplace_back(recipe.name, pb::Render(recipe, seed++));
         const pb::MusicLoop music = pb::MakeGardenMusic();
         out.emplace_back(music.name, pb::RenderLoop(music, 7));
         return out;
@@ -44,7 +45,8 @@ const std::vector<std::pair<std::string, pb::AudioClipData>>& GameClips() {
 }
 
 void AddGameClips(pb::AudioSystem& audio) {
-    for (const auto& [name, clip] : GameClips()) audio.AddClip(name, clip);
+    for (const auto& [name, clip] : GameClips())
+        audio.AddClip(name, clip);
 }
 
 bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {
@@ -74,7 +76,8 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     if (!storage) storage = world.AddSystem<pb::StorageSystem>();
     if (!storage->store().IsOpen() && !OpenStore(storage->store(), setup.dataDir)) return false;
 
-    if (!world.GetSystem<KitServices>()) world.AddSystem<KitServices>(KitServicesDef{setup.dataDir, setup.contentRoot, setup.headless});
+    if (!world.GetSystem<KitServices>())
+        world.AddSystem<KitServices>(KitServicesDef{setup.dataDir, setup.contentRoot, setup.headless});
 
     world.resources().RegisterLoader<GameBackground>(GameBackground::ResourceName, &GameBackground::Generate);
     AddUiPictures(world.resources());

@@ -10,7 +10,7 @@ namespace game {
 
 /// An element driven by an animation state machine that accepts "Play" and "Stop".
 class AnimatedGameElement : public GameElement {
-public:
+  public:
     pb::Handle<pb::Animator> animator;
 
     void Init() override;
@@ -20,7 +20,7 @@ public:
 
 /// An element that plays clips without a state machine.
 class LegaciAnimated : public GameElement {
-public:
+  public:
     pb::Handle<pb::ClipPlayer> anim;
 
     void Init() override;

@@ -12,14 +12,14 @@ class AudioSource;
 namespace game {
 
 class AudioManager : public pb::Component {
-public:
+  public:
     float Volume = 1;
     virtual void Init() = 0;
 };
 
 /// The garden music; silent (but still playing) while sound is off.
 class MusicManager : public AudioManager {
-public:
+  public:
     pb::Handle<pb::AudioSource> source;
     void Init() override { SetActive(); }
     void SetActive();
@@ -29,7 +29,7 @@ public:
 
 /// One source per sound identifier; a sound still playing restarts.
 class SoundManager : public AudioManager {
-public:
+  public:
     std::vector<pb::Handle<pb::AudioSource>> Clips;
     void Init() override {}
     void Play(SoundCollection clip);

@@ -29,21 +29,18 @@ using pb::ComponentSchemas;
 using pb::MethodArg;
 using pb::TypeRegistry;
 
-template <typename T>
-pb::Schema<T>& FormFields(pb::Schema<T>& s) {
+template <typename T> pb::Schema<T>& FormFields(pb::Schema<T>& s) {
     return s.Field("AutoHideOnInit", &T::AutoHideOnInit);
 }
 
-template <typename T>
-void FormMethods(const std::string& type) {
+template <typename T> void FormMethods(const std::string& type) {
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<T>(type, "Show", [](T& f, const MethodArg&) { f.Show(); });
     r.RegisterMethod<T>(type, "Close", [](T& f, const MethodArg&) { f.Close(); });
     r.RegisterMethod<T>(type, "Hide", [](T& f, const MethodArg&) { f.Hide(); });
 }
 
-template <typename T>
-pb::Schema<T>& SceneFields(pb::Schema<T>& s) {
+template <typename T> pb::Schema<T>& SceneFields(pb::Schema<T>& s) {
     return s.Field("CameraPositions", &T::CameraPositions)
         .Field("SceneCamera", &T::SceneCamera)
         .Field("PrivateCamera", &T::PrivateCamera)
@@ -103,7 +100,8 @@ void RegisterManagers() {
     r.RegisterMethod<MusicManager>("MusicManager", "SetActive", &MusicManager::SetActive);
     r.RegisterMethod<SoundManager>("SoundManager", "Play", [](SoundManager& m, const MethodArg& a) {
         const int clip = IntArg(a);
-        if (clip >= 0 && clip < static_cast<int>(SoundCollection::Count)) m.Play(static_cast<SoundCollection>(clip));
+        if (clip >= 0 && clip < static_cast<int>(SoundCollection::Count))
+            m.Play(static_cast<SoundCollection>(clip));
     });
 }
 
@@ -112,9 +110,11 @@ void RegisterForms() {
     FormMethods<UIForm>("UIForm");
     FormFields(ComponentSchemas::Register<StartForm>("StartForm"));
     FormMethods<StartForm>("StartForm");
-    FormFields(ComponentSchemas::Register<ButtonUIForm>("ButtonUIForm")).Field("CloseButton", &ButtonUIForm::CloseButton);
+    FormFields(ComponentSchemas::Register<ButtonUIForm>("ButtonUIForm"))
+        .Field("CloseButton", &ButtonUIForm::CloseButton);
     FormMethods<ButtonUIForm>("ButtonUIForm");
-    TypeRegistry::Get().RegisterMethod<ButtonUIForm>("ButtonUIForm", "OnButtonClick", &ButtonUIForm::OnButtonClick);
+    TypeRegistry::Get().RegisterMethod<ButtonUIForm>("ButtonUIForm", "OnButtonClick",
+                                                     &ButtonUIForm::OnButtonClick);
 
     auto& m = ComponentSchemas::Register<MenuUI>("MenuUI")
                   .Field("StartForm", &MenuUI::StartForm)

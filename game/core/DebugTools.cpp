@@ -4,6 +4,8 @@
 
 namespace game {
 
-void DebugTools::Write(const std::string& text) { pb::log::Info("{}", text); }
+void DebugTools::Write(const std::string& text) {
+    pb::log::Info("{}", text);
+}
 
 } // namespace game

@@ -40,10 +40,9 @@ struct DebugTools {
         Write(text.str());
     }
 
-private:
+  private:
     static void Write(const std::string& text);
-    template <typename T>
-    static std::string TextOf(const T& v) {
+    template <typename T> static std::string TextOf(const T& v) {
         if constexpr (requires { v.ToString(); }) {
             return v.ToString();
         } else if constexpr (requires { v->ToString(); }) {

@@ -6,14 +6,20 @@ namespace game {
 
 float EaseHelper::EaseValue(float x, EaseType ease) {
     switch (ease) {
-    case EaseType::easeInOutSine: return easeInOutSine(x);
-    case EaseType::easeOutBounce: return easeOutBounce(x);
-    case EaseType::easeOutElastic: return easeOutElastic(x);
-    default: return x;
+    case EaseType::easeInOutSine:
+        return easeInOutSine(x);
+    case EaseType::easeOutBounce:
+        return easeOutBounce(x);
+    case EaseType::easeOutElastic:
+        return easeOutElastic(x);
+    default:
+        return x;
     }
 }
 
-float EaseHelper::easeInOutSine(float x) { return (std::cos(3.1415927f * x) - 1.0f) * -0.5f; }
+float EaseHelper::easeInOutSine(float x) {
+    return (std::cos(3.1415927f * x) - 1.0f) * -0.5f;
+}
 
 float EaseHelper::easeOutElastic(float x) {
     return 1.0f + std::pow(2.0f, -10.0f * x) * std::sin((10.0f * x - 0.75f) * 2.0943952f);

@@ -14,7 +14,7 @@ namespace game {
 
 /// Spawns particle effects by identifier; the copies remove themselves.
 class EffectsManager : public pb::Component {
-public:
+  public:
     /// One template per identifier, in EffectsCollection order.
     std::vector<pb::TemplateRef> Effects;
 

@@ -10,7 +10,7 @@ namespace game {
 
 /// Frame-rate readout for development builds.
 class Frame : public pb::Component {
-public:
+  public:
     pb::Handle<pb::UiText> frame;
     void Update() override;
 };

@@ -14,7 +14,7 @@ struct GameBackground;
 /// The permanent backdrop behind every level: a picture chosen by the level, and the extra
 /// cameras and backdrops that levels with water or lava switch on.
 class GameBackManager : public GameScene {
-public:
+  public:
     std::shared_ptr<pb::Material> material;
     std::shared_ptr<pb::Material> sampleMaterial;
     std::shared_ptr<game::GameBackground> GameBackground;

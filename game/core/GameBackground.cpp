@@ -35,7 +35,8 @@ float HillHeight(int x, float base, float amplitude, float waves, float phase) {
                       amplitude * 0.4f * std::sin(u * waves * 2.3f * 6.2831853f + phase * 1.7f));
 }
 
-void PaintHill(pb::Image& img, const glm::vec4& colour, float base, float amplitude, float waves, float phase) {
+void PaintHill(pb::Image& img, const glm::vec4& colour, float base, float amplitude, float waves,
+               float phase) {
     for (int x = 0; x < kWidth; ++x) {
         const float top = HillHeight(x, base, amplitude, waves, phase);
         for (int y = 0; y < kHeight; ++y) {
@@ -51,7 +52,8 @@ pb::Image Paint(const Palette& p, uint32_t seed) {
     const pb::Image clouds =
         pb::texgen::SoftNoise(kWidth, kHeight, pb::Hex(p.cloud, 0.0f), pb::Hex(p.cloud, 0.55f), 3, 3, seed);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) img.BlendPixel(x, y, clouds.GetPixel(x, y));
+        for (int x = 0; x < kWidth; ++x)
+            img.BlendPixel(x, y, clouds.GetPixel(x, y));
     const float phase = float(seed % 17) * 0.37f;
     PaintHill(img, pb::Hex(p.hillFar), 0.2f, 0.025f, 1.5f, phase);
     PaintHill(img, pb::Hex(p.hillNear), 0.12f, 0.03f, 1.0f, phase + 2.0f);

@@ -24,7 +24,9 @@ GameC* GameC::instance = nullptr;
 
 GameC::~GameC() = default;
 
-game::MenuUI* GameC::MenuUI() const { return menuUI.Get(); }
+game::MenuUI* GameC::MenuUI() const {
+    return menuUI.Get();
+}
 
 void GameC::Awake() {
     if (!instance) instance = this;
@@ -59,7 +61,8 @@ void GameC::Start() {
     Technical("04_Shop_Init", false);
     if (game::MusicManager* music = MusicManager.Get()) music->Init();
     if (game::SoundManager* sound = SoundManager.Get()) sound->Init();
-    if (pb::kits::Haptics* haptics = GameHaptics()) haptics->SetEnabled(saveLoadSystem->Data().Settings.VibrationEnabled);
+    if (pb::kits::Haptics* haptics = GameHaptics())
+        haptics->SetEnabled(saveLoadSystem->Data().Settings.VibrationEnabled);
     if (game::GameBackManager* back = GameBackManager.Get()) back->Init();
 #ifdef PINBLOOM_HAS_BALL
     Ball::BallsScheme = world().resources().Get<game::BallsScheme>(kBallsSchemeResource);
@@ -87,9 +90,13 @@ void GameC::SetCoins(int value) {
     OnCoinsChange.Notify(coins);
 }
 
-void GameC::StartNewGame() { State::Start<game::StartNewGame>(); }
+void GameC::StartNewGame() {
+    State::Start<game::StartNewGame>();
+}
 
-void GameC::DelayInvoke(float t, std::function<void()> p) { StartRoutine(Delay(t, std::move(p))); }
+void GameC::DelayInvoke(float t, std::function<void()> p) {
+    StartRoutine(Delay(t, std::move(p)));
+}
 
 pb::Routine GameC::Delay(float t, std::function<void()> p) {
     co_await pb::Seconds{t};

@@ -33,7 +33,7 @@ class InputController;
 /// The application controller: owns the saved record, the run-wide level and coins, the
 /// references to every manager, and the fixed start-up order.
 class GameC : public pb::Component {
-public:
+  public:
     static constexpr int STAGES_COUNT = 4;
 
     pb::Handle<game::MenuUI> menuUI;
@@ -77,7 +77,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     pb::Routine Delay(float t, std::function<void()> p);
 
     static GameC* instance;

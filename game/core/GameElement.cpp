@@ -6,12 +6,20 @@
 
 namespace game {
 
-std::string GameElement::ToString() const { return gameObject().name(); }
+std::string GameElement::ToString() const {
+    return gameObject().name();
+}
 
-void GameElement::DestroyElement() { world().Destroy(&gameObject()); }
+void GameElement::DestroyElement() {
+    world().Destroy(&gameObject());
+}
 
-bool GameElement::Visible() const { return gameObject().activeSelf(); }
-void GameElement::SetVisible(bool v) { gameObject().SetActive(v); }
+bool GameElement::Visible() const {
+    return gameObject().activeSelf();
+}
+void GameElement::SetVisible(bool v) {
+    gameObject().SetActive(v);
+}
 
 void GameElement::SetToParent(pb::Transform& parent) {
     transform().SetParent(&parent, true);
@@ -19,7 +27,8 @@ void GameElement::SetToParent(pb::Transform& parent) {
     transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
 }
 
-pb::RoutineId GameElement::Move(glm::vec3 start, glm::vec3 end, float time, EaseType ease, Callback callback) {
+pb::RoutineId GameElement::Move(glm::vec3 start, glm::vec3 end, float time, EaseType ease,
+                                Callback callback) {
     return StartRoutine(MoveRoutine(start, end, time, ease, std::move(callback)));
 }
 
@@ -31,7 +40,8 @@ pb::RoutineId GameElement::RotateElementLocal(glm::vec3 angle, float time, EaseT
     return StartRoutine(RotateRoutine(angle, time, ease, std::move(callback), true));
 }
 
-pb::Routine GameElement::MoveRoutine(glm::vec3 start, glm::vec3 end, float time, EaseType ease, Callback callback) {
+pb::Routine GameElement::MoveRoutine(glm::vec3 start, glm::vec3 end, float time, EaseType ease,
+                                     Callback callback) {
     float t = 0;
     transform().SetLocalPosition(start + (end - start) * pb::Clamp01(EaseHelper::EaseValue(t, ease)));
     for (;;) {
@@ -46,7 +56,8 @@ pb::Routine GameElement::MoveRoutine(glm::vec3 start, glm::vec3 end, float time,
     }
 }
 
-pb::Routine GameElement::RotateRoutine(glm::vec3 angle, float time, EaseType ease, Callback callback, bool local) {
+pb::Routine GameElement::RotateRoutine(glm::vec3 angle, float time, EaseType ease, Callback callback,
+                                       bool local) {
     const glm::quat from = local ? transform().localRotation() : transform().rotation();
     const glm::quat to = pb::EulerToQuat(angle);
     auto apply = [this, local](const glm::quat& q) {
@@ -69,6 +80,8 @@ pb::Routine GameElement::RotateRoutine(glm::vec3 angle, float time, EaseType eas
     }
 }
 
-void AutoDestroy::OnEnable() { world().Destroy(&gameObject(), sec); }
+void AutoDestroy::OnEnable() {
+    world().Destroy(&gameObject(), sec);
+}
 
 } // namespace game

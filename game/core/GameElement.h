@@ -14,7 +14,7 @@ using Callback = std::function<void()>;
 /// Base of every level and garden object: explicit Init by its owner, visibility and timed
 /// moves with easing. Moves belong to the element and end silently when it is switched off.
 class GameElement : public pb::Component {
-public:
+  public:
     virtual std::string ToString() const;
     virtual void Init() {}
     virtual void DestroyElement();
@@ -28,21 +28,21 @@ public:
     pb::RoutineId Rotate(glm::vec3 angle, float time, EaseType ease, Callback callback = {});
     pb::RoutineId RotateElementLocal(glm::vec3 angle, float time, EaseType ease, Callback callback = {});
 
-private:
+  private:
     pb::Routine MoveRoutine(glm::vec3 start, glm::vec3 end, float time, EaseType ease, Callback callback);
     pb::Routine RotateRoutine(glm::vec3 angle, float time, EaseType ease, Callback callback, bool local);
 };
 
 /// The switch of every control the player may operate.
 class IInteractableElement {
-public:
+  public:
     virtual ~IInteractableElement() = default;
     virtual bool Interactable() const = 0;
     virtual void SetInteractable(bool v) = 0;
 };
 
 class InteractableElement : public GameElement, public IInteractableElement {
-public:
+  public:
     bool Interactable() const override { return interactable; }
     void SetInteractable(bool v) override { interactable = v; }
     bool interactable = false;
@@ -50,7 +50,7 @@ public:
 
 /// Destroys its object `sec` seconds (scaled) after every activation.
 class AutoDestroy : public pb::Component {
-public:
+  public:
     float sec = 1.0f;
     void OnEnable() override;
 };

@@ -14,7 +14,7 @@ namespace game {
 /// A whole scene (a ball level, a flower stand, the shop, the backdrop) with its camera
 /// stations. Hidden from Init until StartScene; may be started and stopped many times.
 class GameScene : public GameElement {
-public:
+  public:
     std::vector<pb::Handle<pb::GameObject>> CameraPositions;
     pb::Handle<pb::Camera> SceneCamera;
     bool PrivateCamera = false;
@@ -28,7 +28,7 @@ public:
     /// Parks the scene camera at station `position`, gliding there over `time` seconds when > 0.
     void SetCamera(int position, float time, Callback callback = {});
 
-private:
+  private:
     pb::Routine CameraGlide(float time, Callback callback);
 };
 

@@ -20,7 +20,7 @@ struct PointerSample {
 
 /// Screen-wide gestures of the primary pointer: touch, tap, hold, swipe, idle, tutorial prompt.
 class InputController : public pb::Component {
-public:
+  public:
     float UserDelay = 0;
     float swipeMinDistance = 100;
     pb::Event<> OnTap, OnTouch, OnHoldEnd, OnHoldStart, OnHold, OnSwipe, OnTutorial;
@@ -42,7 +42,7 @@ public:
     glm::vec3 holdStartPosition{0.0f};
     float timeTutorial = 1.5f;
 
-private:
+  private:
     bool interactable = false;
 };
 

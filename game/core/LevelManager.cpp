@@ -29,7 +29,9 @@ void LevelManager::OnSceneLoaded() {
     }
 }
 
-void LevelManager::UnloadLevel() { world().UnloadSceneAsync("Level_" + std::to_string(curLevel)); }
+void LevelManager::UnloadLevel() {
+    world().UnloadSceneAsync("Level_" + std::to_string(curLevel));
+}
 
 void LevelManager::OnDisable() {
     if (subscription_) world().OnSceneLoaded.Unsubscribe(subscription_);

@@ -10,7 +10,7 @@ namespace game {
 /// Maps the ever-growing level number onto the shipped level scenes and loads them on top of
 /// the permanent scene.
 class LevelManager : public pb::Component {
-public:
+  public:
     int MaxLevels = 1;
     std::string SceneToLoad;
     int curLevel = 0;
@@ -23,7 +23,7 @@ public:
 
     void OnDisable() override;
 
-private:
+  private:
     void OnSceneLoaded();
     pb::ListenerId subscription_ = 0;
 };

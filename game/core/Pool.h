@@ -7,9 +7,8 @@ namespace game {
 
 /// A stack of spare objects handed out again before new ones are made. Objects handed out are
 /// not tracked; a stored object comes back as it was stored, without its one-time set-up.
-template <typename T>
-class Pool {
-public:
+template <typename T> class Pool {
+  public:
     std::function<T()> CustomCreationFunc;
 
     explicit Pool(size_t initialCapacity = 0, std::function<T()> customCreationFunc = {},
@@ -40,7 +39,7 @@ public:
 
     size_t GetSize() const { return m_objectStack.size(); }
 
-private:
+  private:
     std::stack<T, std::vector<T>> m_objectStack;
     std::function<void(T&)> m_resetAction;
     std::function<void(T&)> m_onetimeInitAction;

@@ -7,26 +7,33 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json ToJ(const SettingsData& s) { return Json{{"SoundEnabled", s.SoundEnabled}, {"VibrationEnabled", s.VibrationEnabled}}; }
-Json ToJ(const ShopPanelsData& p) { return Json{{"panel", p.panel}}; }
-Json ToJ(const ShopSaver& s) { return Json{{"Type", s.Type}, {"Stage", s.Stage}, {"place", s.place}, {"earning", s.earning}}; }
-Json ToJ(const LastFlower& l) { return Json{{"Type", l.Type}, {"Stage", l.Stage}, {"Earing", l.Earing}}; }
+Json ToJ(const SettingsData& s) {
+    return Json{{"SoundEnabled", s.SoundEnabled}, {"VibrationEnabled", s.VibrationEnabled}};
+}
+Json ToJ(const ShopPanelsData& p) {
+    return Json{{"panel", p.panel}};
+}
+Json ToJ(const ShopSaver& s) {
+    return Json{{"Type", s.Type}, {"Stage", s.Stage}, {"place", s.place}, {"earning", s.earning}};
+}
+Json ToJ(const LastFlower& l) {
+    return Json{{"Type", l.Type}, {"Stage", l.Stage}, {"Earing", l.Earing}};
+}
 
-template <typename T>
-Json ToJArray(const std::vector<T>& v) {
+template <typename T> Json ToJArray(const std::vector<T>& v) {
     Json a = Json::array();
-    for (const auto& e : v) a.push_back(ToJ(e));
+    for (const auto& e : v)
+        a.push_back(ToJ(e));
     return a;
 }
 
 /// Reads fields of one JSON object, noting what is missing or of the wrong kind.
 class Reader {
-public:
+  public:
     Reader(const Json& obj, std::string prefix, std::vector<std::string>& missing)
         : obj_(obj), prefix_(std::move(prefix)), missing_(missing) {}
 
-    template <typename T>
-    void Scalar(const char* key, T& out) {
+    template <typename T> void Scalar(const char* key, T& out) {
         const Json* v = Find(key);
         if (!v) return;
         if constexpr (std::is_same_v<T, bool>) {
@@ -37,8 +44,7 @@ public:
         missing_.push_back(prefix_ + key);
     }
 
-    template <typename T>
-    void ScalarArray(const char* key, std::vector<T>& out) {
+    template <typename T> void ScalarArray(const char* key, std::vector<T>& out) {
         const Json* v = Find(key);
         if (!v) return;
         if (!v->is_array()) return void(missing_.push_back(prefix_ + key));
@@ -56,8 +62,7 @@ public:
         out = std::move(read);
     }
 
-    template <typename T, typename F>
-    void ObjectArray(const char* key, std::vector<T>& out, F&& readOne) {
+    template <typename T, typename F> void ObjectArray(const char* key, std::vector<T>& out, F&& readOne) {
         const Json* v = Find(key);
         if (!v) return;
         if (!v->is_array()) return void(missing_.push_back(prefix_ + key));
@@ -76,8 +81,7 @@ public:
         out = std::move(read);
     }
 
-    template <typename F>
-    void Object(const char* key, F&& readOne) {
+    template <typename F> void Object(const char* key, F&& readOne) {
         const Json* v = Find(key);
         if (!v) return;
         if (!v->is_object()) return void(missing_.push_back(prefix_ + key));
@@ -85,7 +89,7 @@ public:
         readOne(r);
     }
 
-private:
+  private:
     const Json* Find(const char* key) {
         auto it = obj_.find(key);
         if (it == obj_.end()) {
@@ -94,9 +98,9 @@ private:
         }
         return &*it;
     }
-    template <typename T>
-    static void Pad(std::vector<T>& read, const std::vector<T>& fresh) {
-        for (size_t i = read.size(); i < fresh.size(); ++i) read.push_back(fresh[i]);
+    template <typename T> static void Pad(std::vector<T>& read, const std::vector<T>& fresh) {
+        for (size_t i = read.size(); i < fresh.size(); ++i)
+            read.push_back(fresh[i]);
     }
 
     const Json& obj_;
@@ -104,7 +108,9 @@ private:
     std::vector<std::string>& missing_;
 };
 
-void ReadPanels(Reader& r, ShopPanelsData& p) { r.ScalarArray("panel", p.panel); }
+void ReadPanels(Reader& r, ShopPanelsData& p) {
+    r.ScalarArray("panel", p.panel);
+}
 
 } // namespace
 

@@ -43,8 +43,8 @@ struct SaveLoadData {
     std::vector<int> margeStage = std::vector<int>(9, 0);
     std::vector<ShopPanelsData> ShopPanelsDataa = {ShopPanelsData(10), ShopPanelsData(12), ShopPanelsData(14),
                                                    ShopPanelsData(16)};
-    std::vector<ShopPanelsData> ShopPanelsDataTwo = {ShopPanelsData(10), ShopPanelsData(12), ShopPanelsData(14),
-                                                     ShopPanelsData(16), ShopPanelsData(18)};
+    std::vector<ShopPanelsData> ShopPanelsDataTwo = {
+        ShopPanelsData(10), ShopPanelsData(12), ShopPanelsData(14), ShopPanelsData(16), ShopPanelsData(18)};
     int shopStagesOpen = 1;
     int Level = 1;
     int Coins = 0;
@@ -77,7 +77,7 @@ struct SaveLoadData {
 
     struct ParseResult {
         bool ok = false;
-        std::string error;           ///< why the text could not be read at all
+        std::string error;                ///< why the text could not be read at all
         std::vector<std::string> missing; ///< fields absent from the text (they keep fresh values)
     };
     /// Reads a stored text into `out` (which starts fresh); fields the text lacks keep their

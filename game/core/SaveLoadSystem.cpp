@@ -19,13 +19,16 @@ SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
     }
     if (!result.missing.empty()) {
         std::string fields;
-        for (const auto& m : result.missing) fields += (fields.empty() ? "" : ", ") + m;
+        for (const auto& m : result.missing)
+            fields += (fields.empty() ? "" : ", ") + m;
         pb::log::Warning("Saved record lacked or had unreadable fields, fresh values used: {}", fields);
     }
     data_ = std::move(loaded);
 }
 
-void SaveLoadSystem::Save() { store_.SetString(DataKey, data_.ToJson()); }
+void SaveLoadSystem::Save() {
+    store_.SetString(DataKey, data_.ToJson());
+}
 
 void SaveLoadSystem::ClearAll() {
     data_ = SaveLoadData{};

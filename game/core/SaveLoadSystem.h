@@ -11,7 +11,7 @@ namespace game {
 
 /// Holds the one saved record and writes it whole under "Data".
 class SaveLoadSystem {
-public:
+  public:
     static constexpr const char* DataKey = "Data";
     /// Where a stored text that cannot be read is kept, so a bad save is never overwritten unseen.
     static constexpr const char* CorruptKey = "Data.corrupt";
@@ -24,7 +24,7 @@ public:
     /// Fresh record in memory and in the store.
     void ClearAll();
 
-private:
+  private:
     pb::KeyValueStore& store_;
     SaveLoadData data_;
 };

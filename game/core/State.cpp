@@ -27,9 +27,13 @@ std::string ClassName(const std::type_info& type) {
 }
 } // namespace
 
-std::string State::ToString() const { return ClassName(typeid(*this)); }
+std::string State::ToString() const {
+    return ClassName(typeid(*this));
+}
 
-std::string ISubState::ToString() const { return ClassName(typeid(*this)); }
+std::string ISubState::ToString() const {
+    return ClassName(typeid(*this));
+}
 
 void State::Begin(std::shared_ptr<State> next, const StateParams* param) {
     if (CurState) {
@@ -59,7 +63,9 @@ void State::Resume() {
     IsPause = false;
 }
 
-std::string State::DebugText() { return CurState ? CurState->ToString() : "No State"; }
+std::string State::DebugText() {
+    return CurState ? CurState->ToString() : "No State";
+}
 
 void State::OnGUIDebugHelper(pb::DrawList2D& list, float screenHeight) {
     DrawDebugLabel(list, screenHeight, DebugText());

@@ -13,7 +13,8 @@ void AddUiPictures(pb::Resources& resources) {
     def.mipmaps = false;
     resources.Set<pb::Texture>(
         "ui/loading_sky",
-        pb::MakeTexture(pb::texgen::VerticalGradient(8, 256, pb::Hex(0xFFC3D8), pb::Hex(0x8FC9F2)), def, "ui/loading_sky"));
+        pb::MakeTexture(pb::texgen::VerticalGradient(8, 256, pb::Hex(0xFFC3D8), pb::Hex(0x8FC9F2)), def,
+                        "ui/loading_sky"));
 }
 
 } // namespace game

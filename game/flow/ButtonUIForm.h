@@ -10,7 +10,7 @@ namespace game {
 
 /// A form closed by its own button.
 class ButtonUIForm : public UIForm {
-public:
+  public:
     pb::Handle<pb::Button> CloseButton;
 
     void InitInternal() override;

@@ -16,7 +16,8 @@ void InitForm(UIForm* form) {
 void MenuUI::Init() {
     if (pb::Component* settings = settingsUI.base()) {
         if (!pb::TypeRegistry::Get().Invoke(settings->gameObject(), "SettingsUI", "Init"))
-            pb::log::Warning("MenuUI: the settings panel '{}' has no bound Init", settings->gameObject().name());
+            pb::log::Warning("MenuUI: the settings panel '{}' has no bound Init",
+                             settings->gameObject().name());
     }
     InitForm(StartForm.Get());
     InitForm(WinForm.Get());

@@ -22,7 +22,7 @@ class RateUsForm;
 
 /// Holds every form of the permanent scene and initialises them at start-up.
 class MenuUI : public pb::Component {
-public:
+  public:
     /// A panel, not a form: initialised through its bound "Init" method.
     SceneRef<game::SettingsUI, pb::Component> settingsUI;
     pb::Handle<UIForm> StartForm;

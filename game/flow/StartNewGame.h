@@ -5,7 +5,7 @@ namespace game {
 
 /// Shows the loading screen and asks for the current level's scene.
 class StartNewGame : public State {
-public:
+  public:
     void OnStart() override;
     /// The level loader's completion callback.
     void OnSceneLoaded();

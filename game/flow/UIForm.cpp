@@ -15,7 +15,9 @@ void UIForm::Show() {
     OnShow.Notify(*this);
 }
 
-void UIForm::Close() { CloseExt(game::CloseAction::Default); }
+void UIForm::Close() {
+    CloseExt(game::CloseAction::Default);
+}
 
 void UIForm::CloseExt(game::CloseAction action) {
     CloseAction = action;
@@ -23,10 +25,20 @@ void UIForm::CloseExt(game::CloseAction action) {
     OnClose.Notify(*this);
 }
 
-void UIForm::Hide() { HideInternal(); }
-void UIForm::HideSilent() { gameObject().SetActive(false); }
-bool UIForm::IsShown() const { return gameObject().activeSelf(); }
-void UIForm::ShowInternal() { gameObject().SetActive(true); }
-void UIForm::HideInternal() { gameObject().SetActive(false); }
+void UIForm::Hide() {
+    HideInternal();
+}
+void UIForm::HideSilent() {
+    gameObject().SetActive(false);
+}
+bool UIForm::IsShown() const {
+    return gameObject().activeSelf();
+}
+void UIForm::ShowInternal() {
+    gameObject().SetActive(true);
+}
+void UIForm::HideInternal() {
+    gameObject().SetActive(false);
+}
 
 } // namespace game

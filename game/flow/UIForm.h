@@ -10,7 +10,7 @@ enum class CloseAction : int { Default = 0, Ok = 1, Cancel = 2, Yes = 3, No = 4 
 /// A screen or overlay: visible exactly while its object is active. Game states show and
 /// hide forms; forms report closing through OnClose with the reason.
 class UIForm : public pb::Component {
-public:
+  public:
     bool AutoHideOnInit = false;
     pb::Event<UIForm&> OnShow;
     pb::Event<UIForm&> OnClose;

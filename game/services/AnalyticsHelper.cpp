@@ -21,9 +21,15 @@ pb::KeyValueStore* Store() {
     return storage ? &storage->store() : nullptr;
 }
 
-ParamValue Int(int v) { return ParamValue(static_cast<int32_t>(v)); }
-ParamValue Text(const std::string& v) { return ParamValue(v); }
-ParamValue Bool(bool v) { return ParamValue(v); }
+ParamValue Int(int v) {
+    return ParamValue(static_cast<int32_t>(v));
+}
+ParamValue Text(const std::string& v) {
+    return ParamValue(v);
+}
+ParamValue Bool(bool v) {
+    return ParamValue(v);
+}
 
 void Progression(pb::kits::ProgressionStatus status) {
     if (KitServices* kits = GameKits())
@@ -63,7 +69,9 @@ void AnalyticsHelper::SendLevelFinishEvent(int level, const std::string& levelNa
                              {"progress", Int(progress)}});
 }
 
-void AnalyticsHelper::SendLevelUpEvent(int level) { SendNow("level_up", {{"level", Int(level)}}); }
+void AnalyticsHelper::SendLevelUpEvent(int level) {
+    SendNow("level_up", {{"level", Int(level)}});
+}
 
 void AnalyticsHelper::SendTutorialEvent(const std::string& stepName) {
     SendNow("tutorial", {{"step_name", Text(stepName)}});
@@ -73,7 +81,8 @@ void AnalyticsHelper::SendTechnicalCohortEvent(const std::string& stepName, bool
     SendNow("technical", {{"step_name", Text(stepName)}, {"first_start", Bool(firstStep)}});
 }
 
-void AnalyticsHelper::SendErrorEvent(const std::string& type, const std::string& place, const std::string& errorName) {
+void AnalyticsHelper::SendErrorEvent(const std::string& type, const std::string& place,
+                                     const std::string& errorName) {
     SendNow("errors", {{"type", Text(type)}, {"place", Text(place)}, {"error_name", Text(errorName)}});
 }
 
@@ -91,7 +100,9 @@ int AnalyticsHelper::GetCurrentLevelIndex() {
     return store ? store->GetInt(LevelKey, 1) : 1;
 }
 
-std::string AnalyticsHelper::GetCurrentLevelName() { return "Level_" + std::to_string(GetCurrentLevelIndex()); }
+std::string AnalyticsHelper::GetCurrentLevelName() {
+    return "Level_" + std::to_string(GetCurrentLevelIndex());
+}
 
 void AnalyticsHelper::IncrementLevel() {
     pb::KeyValueStore* store = Store();

@@ -8,7 +8,7 @@ namespace game {
 /// The game's analytics reports, with fixed event names, parameter keys, types and order.
 /// Reaches the kits of the running game; outside a game every report is dropped.
 class AnalyticsHelper {
-public:
+  public:
     /// A progression level was started and not yet completed or failed.
     static bool LevelWasStarted;
     /// The progression level index, kept in the key-value store.
@@ -19,11 +19,13 @@ public:
     static void SendLevelStartEvent(int level, const std::string& levelName, int levelCount,
                                     const std::string& levelDiff);
     static void SendLevelFinishEvent(int level, const std::string& levelName, int levelCount,
-                                     const std::string& levelDiff, const std::string& result, int time, int progress);
+                                     const std::string& levelDiff, const std::string& result, int time,
+                                     int progress);
     static void SendLevelUpEvent(int level);
     static void SendTutorialEvent(const std::string& stepName);
     static void SendTechnicalCohortEvent(const std::string& stepName, bool firstStep);
-    static void SendErrorEvent(const std::string& type, const std::string& place, const std::string& errorName);
+    static void SendErrorEvent(const std::string& type, const std::string& place,
+                               const std::string& errorName);
     /// Hands the event to the kit without sending it at once.
     static void SendReportEvent(const std::string& eventName, const pb::kits::Params& params);
 
@@ -34,7 +36,7 @@ public:
     static void CompleteLevel();
     static void FailLevel();
 
-private:
+  private:
     static void SendNow(const std::string& eventName, const pb::kits::Params& params);
 };
 

@@ -35,14 +35,15 @@ KitServices::KitServices(pb::World& world, const KitServicesDef& def) : pb::Worl
     progression_ = std::make_unique<pb::kits::ProgressionAnalytics>(analytics, world.dateTime());
     social_ = std::make_unique<pb::kits::SocialKit>(analytics, world.dateTime());
     haptics_ = std::make_unique<pb::kits::Haptics>();
-    adSettings_ = std::make_unique<pb::kits::AdKitSettings>(pb::kits::LoadAdKitSettings(contentSettings, userSettings));
+    adSettings_ =
+        std::make_unique<pb::kits::AdKitSettings>(pb::kits::LoadAdKitSettings(contentSettings, userSettings));
     ads_ = std::make_unique<pb::kits::AdKit>(*adSettings_, def.seed);
     openUrl = [](const std::string& url) { pb::log::Info("Open URL {}", url); };
-    consent_ = std::make_unique<pb::kits::ConsentKit>(pb::kits::LoadConsentSettings(contentSettings, userSettings),
-                                                      StoreOf(world),
-                                                      [this](const std::string& url) {
-                                                          if (openUrl) openUrl(url);
-                                                      });
+    consent_ =
+        std::make_unique<pb::kits::ConsentKit>(pb::kits::LoadConsentSettings(contentSettings, userSettings),
+                                               StoreOf(world), [this](const std::string& url) {
+                                                   if (openUrl) openUrl(url);
+                                               });
     if (def.headless) consent_->SetAutoAnswer(pb::kits::AutoAnswer::AcceptAll);
 }
 

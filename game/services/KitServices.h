@@ -32,7 +32,7 @@ struct KitServicesDef {
 /// Owns the platform kits of one world and advances them once per frame in real time, so the
 /// game's time scale never slows an ad or a dialog.
 class KitServices final : public pb::WorldSystem {
-public:
+  public:
     KitServices(pb::World& world, const KitServicesDef& def);
     ~KitServices() override;
 
@@ -53,7 +53,7 @@ public:
 
     void OnInput() override;
 
-private:
+  private:
     KitServicesDef def_;
     std::unique_ptr<pb::kits::AdKitSettings> adSettings_;
     std::unique_ptr<pb::kits::EventAnalytics> events_;

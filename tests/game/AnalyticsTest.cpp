@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 class Analytics : public ::testing::Test {
-protected:
+  protected:
     Analytics() {
         storage = world.AddSystem<pb::StorageSystem>();
         EXPECT_TRUE(storage->store().Open((dir.path() / "prefs.db").string()));
@@ -24,7 +24,9 @@ protected:
         world.CreateObject("GameC")->AddComponent<GameC>()->SetEnabled(false);
         AnalyticsHelper::LevelWasStarted = false;
     }
-    std::vector<Json> Events() const { return gametest::ReadJsonLines(dir.path() / "analytics" / "events.jsonl"); }
+    std::vector<Json> Events() const {
+        return gametest::ReadJsonLines(dir.path() / "analytics" / "events.jsonl");
+    }
     std::vector<Json> Progression() const {
         return gametest::ReadJsonLines(dir.path() / "analytics" / "progression.jsonl");
     }
@@ -47,13 +49,15 @@ TEST_F(Analytics, EveryReportKeepsItsParameterOrderAndTypes) {
         {[] { AnalyticsHelper::SendLevelFinishEvent(7, "Level_7", 3, "", "lose", 42, 99); }, "level_finish",
          R"({"level":7,"level_name":"Level_7","level_count":3,"level_diff":"","result":"lose","time":42,"progress":99})"},
         {[] { AnalyticsHelper::SendLevelUpEvent(2); }, "level_up", R"({"level":2})"},
-        {[] { AnalyticsHelper::SendTutorialEvent("01_startGame"); }, "tutorial", R"({"step_name":"01_startGame"})"},
+        {[] { AnalyticsHelper::SendTutorialEvent("01_startGame"); }, "tutorial",
+         R"({"step_name":"01_startGame"})"},
         {[] { AnalyticsHelper::SendTechnicalCohortEvent("01_Init", true); }, "technical",
          R"({"step_name":"01_Init","first_start":true})"},
         {[] { AnalyticsHelper::SendErrorEvent("ads", "Booster", "no_fill"); }, "errors",
          R"({"type":"ads","place":"Booster","error_name":"no_fill"})"},
     };
-    for (const Case& c : cases) c.send();
+    for (const Case& c : cases)
+        c.send();
     const auto events = Events();
     ASSERT_EQ(events.size(), std::size(cases)) << "each report is sent at once";
     for (size_t i = 0; i < events.size(); ++i) {

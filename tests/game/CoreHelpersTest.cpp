@@ -11,7 +11,8 @@ using namespace game;
 TEST(Pool, StoredObjectsComeBackBeforeNewOnesWithoutTheirOneTimeSetUp) {
     int made = 0, setUps = 0, resets = 0;
     Pool<std::shared_ptr<int>> pool(
-        4, [&] { return std::make_shared<int>(++made); }, [&](std::shared_ptr<int>& p) {
+        4, [&] { return std::make_shared<int>(++made); },
+        [&](std::shared_ptr<int>& p) {
             ++resets;
             *p = -*p;
         },

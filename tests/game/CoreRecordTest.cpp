@@ -49,7 +49,8 @@ TEST(SaveLoadData, RoundTripKeepsNestedArraysAnd64BitValues) {
 
 TEST(SaveLoadData, MissingFieldsTakeFreshValuesAndShortArraysArePadded) {
     SaveLoadData back;
-    const auto r = SaveLoadData::FromJson(R"({"Level":7,"Coins":30,"TutorialsShown":[true],"Flowers":[{"Type":1}]})", back);
+    const auto r = SaveLoadData::FromJson(
+        R"({"Level":7,"Coins":30,"TutorialsShown":[true],"Flowers":[{"Type":1}]})", back);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(back.Level, 7);
     EXPECT_EQ(back.Coins, 30);

@@ -10,10 +10,14 @@ TEST(Ease, KnownValues) {
         EaseType ease;
         float x, expected;
     } cases[] = {
-        {EaseType::easeNone, 0.5f, 0.5f},        {EaseType::easeInOutSine, 0.5f, 0.5f},
-        {EaseType::easeOutBounce, 1.0f, 1.0f},   {EaseType::easeOutBounce, 0.2f, 0.3025f},
-        {EaseType::easeInOutSine, 0.0f, 0.0f},   {EaseType::easeOutElastic, 0.0f, 0.0f},
-        {EaseType::easeOutElastic, 1.0f, 1.000488f}, {static_cast<EaseType>(42), 0.7f, 0.7f},
+        {EaseType::easeNone, 0.5f, 0.5f},
+        {EaseType::easeInOutSine, 0.5f, 0.5f},
+        {EaseType::easeOutBounce, 1.0f, 1.0f},
+        {EaseType::easeOutBounce, 0.2f, 0.3025f},
+        {EaseType::easeInOutSine, 0.0f, 0.0f},
+        {EaseType::easeOutElastic, 0.0f, 0.0f},
+        {EaseType::easeOutElastic, 1.0f, 1.000488f},
+        {static_cast<EaseType>(42), 0.7f, 0.7f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(EaseHelper::EaseValue(c.x, c.ease), c.expected, 1e-5f) << int(c.ease) << " at " << c.x;

@@ -19,7 +19,7 @@ namespace {
 
 /// A controller with a music manager and a two-sound sound manager on a silent device.
 class Feedback : public ::testing::Test {
-protected:
+  protected:
     void Launch() {
         world.reset();
         State::Reset();
@@ -42,7 +42,8 @@ protected:
         music->source = AddSource(music->gameObject(), "garden", true);
         sounds = world->CreateObject("sounds", root)->AddComponent<SoundManager>();
         for (int i = 0; i < static_cast<int>(SoundCollection::Count); ++i)
-            sounds->Clips.push_back(AddSource(*world->CreateObject("clip", &sounds->gameObject()), "tap", false));
+            sounds->Clips.push_back(
+                AddSource(*world->CreateObject("clip", &sounds->gameObject()), "tap", false));
         game->MusicManager = music;
         game->SoundManager = sounds;
         world->Frame(1.0f / 60);
@@ -101,7 +102,8 @@ TEST_F(Feedback, MusicStartedWhileSoundIsOffStaysSilent) {
 TEST_F(Feedback, ASoundStillPlayingRestartsFromItsBeginning) {
     Launch();
     sounds->Play(SoundCollection::tap);
-    for (int i = 0; i < 20; ++i) world->Frame(1.0f / 60);
+    for (int i = 0; i < 20; ++i)
+        world->Frame(1.0f / 60);
     const pb::VoiceId first = Clip(SoundCollection::tap)->voice();
     EXPECT_GT(device->PlaybackPosition(first), 0.2f);
     sounds->Play(SoundCollection::tap);

@@ -20,11 +20,8 @@ struct FadingForm : UIForm {
 };
 
 class Forms : public ::testing::Test {
-protected:
-    template <typename T>
-    T* Make(const char* name) {
-        return world.CreateObject(name)->AddComponent<T>();
-    }
+  protected:
+    template <typename T> T* Make(const char* name) { return world.CreateObject(name)->AddComponent<T>(); }
     pb::World world;
 };
 

@@ -19,7 +19,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 /// One launch of the game on a data folder that outlives it: storage, kits and a controller.
 class Controller : public ::testing::Test {
-protected:
+  protected:
     void Launch() {
         Quit();
         world = std::make_unique<pb::World>();
@@ -36,13 +36,15 @@ protected:
     }
     void TearDown() override { Quit(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            world->Frame(kFrame);
     }
     /// The "technical" events written so far, as (step name, first start) pairs.
     std::vector<std::pair<std::string, bool>> TechnicalEvents() const {
         std::vector<std::pair<std::string, bool>> out;
         for (const auto& e : gametest::ReadJsonLines(dir.path() / "analytics" / "events.jsonl"))
-            if (e["event"] == "technical") out.emplace_back(e["params"]["step_name"], e["params"]["first_start"]);
+            if (e["event"] == "technical")
+                out.emplace_back(e["params"]["step_name"], e["params"]["first_start"]);
         return out;
     }
     SaveLoadData StoredRecord() const {
@@ -57,9 +59,11 @@ protected:
     GameC* game = nullptr;
 };
 
-const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {
-    {"01_Init", true}, {"02_Input_Init", false}, {"03_Meta_Init", false}, {"04_Shop_Init", false},
-    {"05_StartLevel_Init", false}};
+const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {{"01_Init", true},
+                                                                    {"02_Input_Init", false},
+                                                                    {"03_Meta_Init", false},
+                                                                    {"04_Shop_Init", false},
+                                                                    {"05_StartLevel_Init", false}};
 
 } // namespace
 
@@ -140,11 +144,14 @@ TEST_F(Controller, DelayInvokeWaitsScaledSecondsOnTheController) {
     });
     game->DelayInvoke(0.5f);
     EXPECT_EQ(world->routines().CountOwned(static_cast<pb::Component*>(game)), 2u);
-    while (world->clock().time() - start < 0.45) Frames(1);
+    while (world->clock().time() - start < 0.45)
+        Frames(1);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(world->routines().CountOwned(static_cast<pb::Component*>(game)), 2u) << "the bare wait is still waiting";
+    EXPECT_EQ(world->routines().CountOwned(static_cast<pb::Component*>(game)), 2u)
+        << "the bare wait is still waiting";
     Frames(10);
     EXPECT_EQ(calls, 1);
     EXPECT_GE(calledAt - start, 0.5);
-    EXPECT_EQ(world->routines().CountOwned(static_cast<pb::Component*>(game)), 0u) << "with no callback the wait just ends";
+    EXPECT_EQ(world->routines().CountOwned(static_cast<pb::Component*>(game)), 0u)
+        << "with no callback the wait just ends";
 }

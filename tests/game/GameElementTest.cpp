@@ -13,10 +13,11 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class Elements : public ::testing::Test {
-protected:
+  protected:
     Elements() { element = world.CreateObject("element")->AddComponent<GameElement>(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            world.Frame(kFrame);
     }
     pb::World world;
     GameElement* element = nullptr;
@@ -99,7 +100,8 @@ TEST_F(Elements, SceneCameraGlidesToItsStationAndLandsExactly) {
     scene->CameraPositions = {station};
     bool arrived = false;
     scene->SetCamera(0, 0.5f, [&] { arrived = true; });
-    EXPECT_NEAR(camera->transform().position().y, 0.0f, 1e-4f) << "the camera keeps its place when re-parented";
+    EXPECT_NEAR(camera->transform().position().y, 0.0f, 1e-4f)
+        << "the camera keeps its place when re-parented";
     Frames(15);
     EXPECT_FALSE(arrived);
     EXPECT_GT(camera->transform().position().y, 0.5f);

@@ -35,7 +35,7 @@ namespace {
 
 /// Runs of the whole game, headless, on one data folder, with the systems the app adds.
 class GameRun : public ::testing::Test {
-protected:
+  protected:
     bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
         Quit();
         world = std::make_unique<pb::World>();
@@ -52,7 +52,8 @@ protected:
         return SetUpGame(*world, GameSetup{dir.path(), content, true});
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            world->Frame(1.0f / 60);
     }
     void Quit() {
         if (world)
@@ -71,7 +72,8 @@ protected:
     std::vector<std::pair<std::string, bool>> TechnicalEvents() const {
         std::vector<std::pair<std::string, bool>> out;
         for (const auto& e : gametest::ReadJsonLines(dir.path() / "analytics" / "events.jsonl"))
-            if (e["event"] == "technical") out.emplace_back(e["params"]["step_name"], e["params"]["first_start"]);
+            if (e["event"] == "technical")
+                out.emplace_back(e["params"]["step_name"], e["params"]["first_start"]);
         return out;
     }
     GameC& Game() { return *GameC::Instance(); }
@@ -80,9 +82,11 @@ protected:
     std::unique_ptr<pb::World> world;
 };
 
-const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {
-    {"01_Init", true}, {"02_Input_Init", false}, {"03_Meta_Init", false}, {"04_Shop_Init", false},
-    {"05_StartLevel_Init", false}};
+const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {{"01_Init", true},
+                                                                    {"02_Input_Init", false},
+                                                                    {"03_Meta_Init", false},
+                                                                    {"04_Shop_Init", false},
+                                                                    {"05_StartLevel_Init", false}};
 
 } // namespace
 
@@ -128,7 +132,8 @@ TEST_F(GameRun, ARecordFromAnOlderBuildKeepsWhatItHasAndGainsFreshFields) {
     {
         pb::KeyValueStore store;
         ASSERT_TRUE(store.Open((dir.path() / "prefs.db").string()));
-        store.SetString("Data", R"({"Level":7,"Coins":30,"Technical":false,"Settings":{"SoundEnabled":false}})");
+        store.SetString("Data",
+                        R"({"Level":7,"Coins":30,"Technical":false,"Settings":{"SoundEnabled":false}})");
     }
     pb::log::Capture log;
     ASSERT_TRUE(Launch());

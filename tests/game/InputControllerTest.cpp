@@ -11,7 +11,7 @@ using namespace game;
 namespace {
 
 class Gestures : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ic = world.CreateObject("input")->AddComponent<InputController>();
         ic->swipeMinDistance = 50;
@@ -33,7 +33,8 @@ protected:
     void Press(float seconds, glm::vec2 from, glm::vec2 to) {
         const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
         ic->Tick(dt, {true, true, false, from});
-        for (int i = 1; i < frames; ++i) ic->Tick(dt, {true, false, false, from + (to - from) * (float(i) / frames)});
+        for (int i = 1; i < frames; ++i)
+            ic->Tick(dt, {true, false, false, from + (to - from) * (float(i) / frames)});
         ic->Tick(dt, {false, false, true, to});
     }
     size_t Count(const std::string& name) const { return std::count(events.begin(), events.end(), name); }
@@ -72,7 +73,8 @@ TEST_F(Gestures, DragBeyondTheSwipeDistanceEndsAsSwipe) {
 TEST_F(Gestures, FastDragSendsNoHoldStartButStillHolds) {
     ic->Tick(dt, {true, true, false, {0, 0}});
     ic->Tick(dt, {true, false, false, {300, 0}}); // far away before 0.2 s
-    for (int i = 0; i < 20; ++i) ic->Tick(dt, {true, false, false, {300, 0}});
+    for (int i = 0; i < 20; ++i)
+        ic->Tick(dt, {true, false, false, {300, 0}});
     ic->Tick(dt, {false, false, true, {300, 0}});
     EXPECT_EQ(Count("holdStart"), 0u);
     EXPECT_GT(Count("hold"), 0u);
@@ -85,24 +87,30 @@ TEST_F(Gestures, WithoutTapListenersAShortPressKeepsItsHoldTime) {
     EXPECT_GT(ic->holdTime, 0.05f);
     // the next press reaches the hold threshold sooner: after only ~0.12 s more
     ic->Tick(dt, {true, true, false, {0, 0}});
-    for (int i = 0; i < 7; ++i) ic->Tick(dt, {true, false, false, {0, 0}});
+    for (int i = 0; i < 7; ++i)
+        ic->Tick(dt, {true, false, false, {0, 0}});
     EXPECT_TRUE(ic->hold);
 }
 
 TEST_F(Gestures, NothingCountsWhileNotInteractableAndTheTutorialCountdownResumes) {
-    for (int i = 0; i < 60; ++i) ic->Tick(dt, {}); // one idle second
+    for (int i = 0; i < 60; ++i)
+        ic->Tick(dt, {}); // one idle second
     ic->SetInteractable(false);
-    for (int i = 0; i < 600; ++i) ic->Tick(dt, {});
+    for (int i = 0; i < 600; ++i)
+        ic->Tick(dt, {});
     EXPECT_EQ(Count("tutorial"), 0u);
     ic->SetInteractable(true);
-    for (int i = 0; i < 31; ++i) ic->Tick(dt, {});
+    for (int i = 0; i < 31; ++i)
+        ic->Tick(dt, {});
     EXPECT_EQ(Count("tutorial"), 1u);
 }
 
 TEST_F(Gestures, IdleTutorialPromptEveryOneAndAHalfSeconds) {
-    for (int i = 0; i < 92; ++i) ic->Tick(dt, {});
+    for (int i = 0; i < 92; ++i)
+        ic->Tick(dt, {});
     EXPECT_EQ(Count("tutorial"), 1u);
-    for (int i = 0; i < 90; ++i) ic->Tick(dt, {});
+    for (int i = 0; i < 90; ++i)
+        ic->Tick(dt, {});
     EXPECT_EQ(Count("tutorial"), 2u);
 }
 
@@ -110,7 +118,8 @@ TEST_F(Gestures, IdleAlarmAfterUserDelay) {
     std::vector<bool> alarms;
     ic->UserDelay = 1.0f;
     ic->OnUserDelay.Subscribe([&](bool idle) { alarms.push_back(idle); });
-    for (int i = 0; i < 65; ++i) ic->Tick(dt, {});
+    for (int i = 0; i < 65; ++i)
+        ic->Tick(dt, {});
     EXPECT_EQ(alarms, (std::vector<bool>{true}));
     Press(0.1f, {0, 0}, {0, 0});
     EXPECT_EQ(alarms, (std::vector<bool>{true, false}));

@@ -8,7 +8,8 @@ using namespace game;
 
 TEST(LevelManager, LevelsCycleThroughTheShippedScenes) {
     const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {40, 40}, {41, 1}, {80, 40}, {85, 5}, {121, 1}};
-    for (const auto& [level, scene] : cases) EXPECT_EQ(LevelManager::SceneNumber(level, 40), scene) << level;
+    for (const auto& [level, scene] : cases)
+        EXPECT_EQ(LevelManager::SceneNumber(level, 40), scene) << level;
 }
 
 TEST(LevelManager, LoadsTheNumberedSceneAndCallsBackOnceWhenItArrives) {

@@ -12,7 +12,7 @@ namespace {
 
 /// A real store on a temporary file, reopened between "launches".
 class StoredRecord : public ::testing::Test {
-protected:
+  protected:
     StoredRecord() { Reopen(); }
     void Reopen() {
         store = pb::KeyValueStore();
@@ -72,7 +72,8 @@ TEST_F(StoredRecord, UnreadableTextIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(system.Data(), SaveLoadData{});
     EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), broken);
     EXPECT_TRUE(log.Contains("Data.corrupt"));
-    EXPECT_EQ(store.GetString(SaveLoadSystem::DataKey), broken) << "nothing is overwritten before the game saves";
+    EXPECT_EQ(store.GetString(SaveLoadSystem::DataKey), broken)
+        << "nothing is overwritten before the game saves";
     system.Save();
     Reopen();
     EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), broken) << "the bad text outlives the next save";
@@ -80,8 +81,9 @@ TEST_F(StoredRecord, UnreadableTextIsKeptAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(StoredRecord, TextFromAnOlderBuildTakesFreshValuesForWhatItLacks) {
-    store.SetString(SaveLoadSystem::DataKey,
-                    R"({"Level":9,"Coins":40,"margeStage":[1,2],"Flowers":[{"Type":2,"Stage":1,"place":0,"earning":5}]})");
+    store.SetString(
+        SaveLoadSystem::DataKey,
+        R"({"Level":9,"Coins":40,"margeStage":[1,2],"Flowers":[{"Type":2,"Stage":1,"place":0,"earning":5}]})");
     pb::log::Capture log;
     SaveLoadSystem system(store);
     const SaveLoadData& d = system.Data();

@@ -42,7 +42,7 @@ struct Outer : Recorded {
 };
 
 class StateMachine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         State::Reset();
         g_calls.clear();
@@ -73,7 +73,8 @@ TEST_F(StateMachine, ParametersOnlyWhenATableIsGiven) {
 TEST_F(StateMachine, NestedStartLeavesTheInnerStateCurrentAndNotifiesTwice) {
     State::Start<Outer>();
     EXPECT_TRUE(State::CurrentIs<Inner>());
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"Outer.OnStart", "Outer.OnEnd", "Inner.OnStart", "Outer.after"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"Outer.OnStart", "Outer.OnEnd", "Inner.OnStart", "Outer.after"}));
     EXPECT_EQ(changes, 2);
 }
 
@@ -124,8 +125,8 @@ TEST_F(StateMachine, ALocalMachineCallsOnlyTheHooksASubStateImplements) {
     machine.Pause<Plain>();
     machine.Resume();
     EXPECT_EQ(machine.ToString(), "Rich") << "a second pause sets the overlay aside and loses the first";
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"Plain.OnStart", "Rich.SetParametrs", "Rich.OnStart", "Rich.OnPause",
-                                                 "Plain.OnStart", "Rich.OnResume"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Plain.OnStart", "Rich.SetParametrs", "Rich.OnStart",
+                                                 "Rich.OnPause", "Plain.OnStart", "Rich.OnResume"}));
     EXPECT_EQ(localChanges, 3);
     EXPECT_EQ(changes, 0) << "the global machine is not involved";
 }
