@@ -26,8 +26,9 @@ const glm::vec4 kTextColour{0.93f, 0.94f, 0.97f, 1.0f};
 
 /// Where each of the kit's nine banner positions sits in the canvas, as an anchor and pivot.
 glm::vec2 BannerAnchor(pb::kits::BannerPosition position) {
-    static constexpr glm::vec2 anchors[] = {{0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.5f},
-                                            {1.0f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}};
+    static constexpr glm::vec2 anchors[] = {{0.0f, 1.0f}, {0.5f, 1.0f}, {1.0f, 1.0f},
+                                            {0.5f, 0.5f}, {0.0f, 0.5f}, {1.0f, 0.5f},
+                                            {0.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}};
     return anchors[static_cast<int>(position)];
 }
 
@@ -87,8 +88,8 @@ void AdOverlay::BuildScreen() {
           kMarkColour, true);
     label = Label(*Element(*s, "Label", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-160, 400}, {0, 80}), "", 56,
                   kTextColour);
-    countdown = Label(*Element(*s, "Countdown", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-160, 120}, {0, -260}), "",
-                      64, kMarkColour, true);
+    countdown = Label(*Element(*s, "Countdown", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-160, 120}, {0, -260}),
+                      "", 64, kMarkColour, true);
 
     pb::GameObject* close = Element(*s, "Close", {1, 1}, {1, 1}, {1, 1}, {260, 120}, {-40, -40});
     auto* closeImage = close->AddComponent<pb::UiImage>();
@@ -109,8 +110,8 @@ void AdOverlay::BuildBanner() {
     pb::GameObject* b = Element(gameObject(), "Banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, kBannerSize, {0, 0});
     bannerRect = b->GetComponent<pb::UiRect>();
     bannerImage = b->AddComponent<pb::UiImage>();
-    bannerText = Label(*Element(*b, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -30}, {0, 0}), "Test banner", 48,
-                       glm::vec4(0, 0, 0, 1));
+    bannerText = Label(*Element(*b, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -30}, {0, 0}), "Test banner",
+                       48, glm::vec4(0, 0, 0, 1));
     banner = b;
     b->SetActive(false);
 }
@@ -130,7 +131,8 @@ void AdOverlay::ShowScreen(const pb::kits::AdKit& kit) {
     if (label) label->text = s.label;
     if (countdown) {
         const int seconds = int(std::ceil(s.secondsLeft));
-        countdown->text = s.rewarded ? fmt::format("Reward in {} s", seconds) : fmt::format("Ends in {} s", seconds);
+        countdown->text =
+            s.rewarded ? fmt::format("Reward in {} s", seconds) : fmt::format("Ends in {} s", seconds);
     }
     if (closeButton) closeButton->interactable = s.closeEnabled;
 }

@@ -20,14 +20,14 @@ namespace game {
 /// and close button, and the banner strip. Builds its elements under its own canvas, drawn
 /// over every other one, and follows the kit's state every frame.
 class AdOverlay : public pb::Component {
-public:
+  public:
     /// Drawn above every form.
     static constexpr int SortOrder = 1000;
 
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     pb::kits::AdKit* Kit() const;
     void BuildScreen();
     void BuildBanner();

@@ -22,7 +22,9 @@ namespace {
 using pb::kits::Params;
 using pb::kits::ParamValue;
 
-ParamValue Text(const std::string& v) { return ParamValue(v); }
+ParamValue Text(const std::string& v) {
+    return ParamValue(v);
+}
 
 void UnsubscribeFrom(pb::kits::AdKit::FormatEvents& events, const void* owner) {
     events.OnLoaded.UnsubscribeOwner(owner);
@@ -60,7 +62,9 @@ pb::kits::AdKit* AdsHelper::Kit() const {
     return kits ? &kits->ads() : nullptr;
 }
 
-pb::DateTime AdsHelper::Now() const { return pb::DateTime::Now(world().dateTime()); }
+pb::DateTime AdsHelper::Now() const {
+    return pb::DateTime::Now(world().dateTime());
+}
 
 void AdsHelper::Init() {
     if (Initialized) return;
@@ -107,8 +111,9 @@ void AdsHelper::SetUpInterstitials() {
     events.OnLoadFailed.Subscribe([this](const std::string&, int) { OnInterstitialLoadFailed(); }, this);
     events.OnDisplayFailed.Subscribe(
         [this](const std::string&) {
-            ReportAfterCheck("video_ads_started",
-                             [] { return Params{{"ad_type", Text("interstitial")}, {"result", Text("failed")}}; });
+            ReportAfterCheck("video_ads_started", [] {
+                return Params{{"ad_type", Text("interstitial")}, {"result", Text("failed")}};
+            });
             LoadInterstitial();
         },
         this);
@@ -138,14 +143,15 @@ void AdsHelper::SetUpRewarded() {
     events.OnLoadFailed.Subscribe([this](const std::string&, int) { OnRewardedLoadFailed(); }, this);
     events.OnDisplayFailed.Subscribe(
         [this](const std::string&) {
-            ReportAfterCheck("video_ads_started",
-                             [] { return Params{{"ad_type", Text("rewarded")}, {"result", Text("failed")}}; });
+            ReportAfterCheck("video_ads_started", [] {
+                return Params{{"ad_type", Text("rewarded")}, {"result", Text("failed")}};
+            });
             LoadRewarded();
         },
         this);
     events.OnHidden.Subscribe([this](const std::string&) { LoadRewarded(); }, this);
-    events.OnRewardReceived.Subscribe([this](const std::string&, const std::string&, int) { OnRewardReceived(); },
-                                      this);
+    events.OnRewardReceived.Subscribe(
+        [this](const std::string&, const std::string&, int) { OnRewardReceived(); }, this);
     LoadRewarded();
 }
 
@@ -195,7 +201,9 @@ bool AdsHelper::IsRewardedReady(const std::string& place) {
     pb::kits::AdKit* kit = Kit();
     const bool ready = kit && kit->IsRewardedReady(rewardedAdUnitId);
     ReportAfterCheck("video_ads_available", [this, ready] {
-        return Params{{"ad_type", Text("rewarded")}, {"placement", Text(RewardedPlacement)}, {"result", ParamValue(ready)}};
+        return Params{{"ad_type", Text("rewarded")},
+                      {"placement", Text(RewardedPlacement)},
+                      {"result", ParamValue(ready)}};
     });
     return ready;
 }
@@ -211,7 +219,9 @@ void AdsHelper::ShowRewarded(std::function<void(bool)> cb) {
     kit->ShowRewarded(rewardedAdUnitId);
     RewardedIsActive = true;
     ReportAfterCheck("video_ads_started", [this] {
-        return Params{{"ad_type", Text("rewarded")}, {"placement", Text(RewardedPlacement)}, {"result", Text("success")}};
+        return Params{{"ad_type", Text("rewarded")},
+                      {"placement", Text(RewardedPlacement)},
+                      {"result", Text("success")}};
     });
 }
 
@@ -225,7 +235,9 @@ void AdsHelper::OnRewardReceived() {
         RewardedIsActive = false;
     }
     ReportAfterCheck("video_ads_watch", [this] {
-        return Params{{"ad_type", Text("rewarded")}, {"placement", Text(RewardedPlacement)}, {"result", Text("watched")}};
+        return Params{{"ad_type", Text("rewarded")},
+                      {"placement", Text(RewardedPlacement)},
+                      {"result", Text("watched")}};
     });
 }
 
@@ -247,7 +259,8 @@ void AdsHelper::ReportAfterCheck(std::string eventName, std::function<Params()> 
         CheckTimeoutSeconds, internetCheckUrl));
 }
 
-pb::Routine AdsHelper::CheckInternetConnection(std::function<void(bool)> callback, int timeout, std::string echoServer) {
+pb::Routine AdsHelper::CheckInternetConnection(std::function<void(bool)> callback, int timeout,
+                                               std::string echoServer) {
     if (!http) http = std::make_unique<pb::HttpHeadClient>();
     // Shared with the request: the answer may come after this routine was ended with its owner.
     auto status = std::make_shared<std::optional<int>>();
@@ -259,7 +272,8 @@ pb::Routine AdsHelper::CheckInternetConnection(std::function<void(bool)> callbac
 }
 
 void RegisterAdTypes() {
-    pb::ComponentSchemas::Register<AdsHelper>("AdsHelper").Field("interstitialInterval", &AdsHelper::interstitialInterval);
+    pb::ComponentSchemas::Register<AdsHelper>("AdsHelper")
+        .Field("interstitialInterval", &AdsHelper::interstitialInterval);
     pb::ComponentSchemas::Register<AdOverlay>("AdOverlay");
 }
 

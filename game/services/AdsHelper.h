@@ -22,7 +22,7 @@ namespace game {
 /// per interval, hands rewards to the reward buttons and reports every ad step to analytics
 /// with the result of an internet check.
 class AdsHelper : public pb::Component {
-public:
+  public:
     /// The first AdsHelper woken (null before, and after it is destroyed).
     static AdsHelper* Instance() { return instance; }
 
@@ -54,7 +54,8 @@ public:
     void ShowBanner();
     void HideBanner();
     /// HEAD request to `echoServer`; `callback(connected)` on the main thread once it ends.
-    pb::Routine CheckInternetConnection(std::function<void(bool)> callback, int timeout, std::string echoServer);
+    pb::Routine CheckInternetConnection(std::function<void(bool)> callback, int timeout,
+                                        std::string echoServer);
 
     /// The kit of this world; null when the world has none.
     pb::kits::AdKit* Kit() const;
@@ -63,7 +64,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     static constexpr int CheckTimeoutSeconds = 5;
     /// Bottom centre among the kit's nine banner positions.
     static constexpr int BannerPosition = 7;

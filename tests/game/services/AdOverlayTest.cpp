@@ -18,7 +18,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class Overlay : public game::test::AdsWorld {
-protected:
+  protected:
     void SetUp() override {
         Start();
         ui = world->AddSystem<pb::UiSystem>();

@@ -42,7 +42,10 @@ TEST_F(Ads, ReportsSayConnectionZeroWhenTheCheckFails) {
     ASSERT_TRUE(offline.ok());
     Start(game::test::AdSetup{.checkUrl = offline.Url()});
     ads->ShowInterstitial();
-    EXPECT_EQ(Reports(), Lines{R"(video_ads_available ad_type="interstitial" placement="after_level" result="not_available" connection=0)"});
+    EXPECT_EQ(
+        Reports(),
+        Lines{
+            R"(video_ads_available ad_type="interstitial" placement="after_level" result="not_available" connection=0)"});
 }
 
 TEST_F(Ads, SecondWinWithinTheIntervalReturnsAtOnceAndReportsNothing) {
@@ -84,7 +87,10 @@ TEST_F(Ads, AttemptWithNothingLoadedRestartsTheIntervalAndReportsNotAvailable) {
     Start();
     ads->ShowInterstitial(); // the kit is still initialising
     EXPECT_FALSE(ShowingAd());
-    EXPECT_EQ(Reports(), Lines{R"(video_ads_available ad_type="interstitial" placement="after_level" result="not_available" connection=1)"});
+    EXPECT_EQ(
+        Reports(),
+        Lines{
+            R"(video_ads_available ad_type="interstitial" placement="after_level" result="not_available" connection=1)"});
     Advance(5);
     ASSERT_TRUE(kit->IsInterstitialReady(ads->interstitialAdUnitId));
     ads->ShowInterstitial();
@@ -101,8 +107,10 @@ TEST_F(Ads, FailedLoadsAreRetriedAfterDoublingDelaysOfGameTime) {
     // Retries wait in game time: at four times speed each frame is 1/15 s of it.
     world->clock().SetTimeScale(4);
     std::vector<double> failedAt;
-    kit->interstitial.OnLoadFailed.Subscribe([&](const std::string&, int) { failedAt.push_back(world->clock().time()); });
-    for (int frame = 0; frame < 3000 && failedAt.size() < 6; ++frame) world->Frame(kFrame);
+    kit->interstitial.OnLoadFailed.Subscribe(
+        [&](const std::string&, int) { failedAt.push_back(world->clock().time()); });
+    for (int frame = 0; frame < 3000 && failedAt.size() < 6; ++frame)
+        world->Frame(kFrame);
     ASSERT_EQ(failedAt.size(), 6u);
     const double slack = 3 * 4 * kFrame; // the failure arrives with the kit's next update
     for (size_t i = 1; i < failedAt.size(); ++i) {
@@ -151,20 +159,25 @@ TEST_F(Ads, RewardedAdIsReportedAndGrantsItsRewardOnce) {
     EXPECT_TRUE(ads->IsRewardedReady("Booster"));
     // The placement is read when the check ends, so both reports name the later one.
     EXPECT_TRUE(ads->IsRewardedReady("CollectX2"));
-    const std::string available = R"(video_ads_available ad_type="rewarded" placement="CollectX2" result=true connection=1)";
+    const std::string available =
+        R"(video_ads_available ad_type="rewarded" placement="CollectX2" result=true connection=1)";
     EXPECT_EQ(Reports(), (Lines{available, available}));
 
     std::vector<bool> granted;
     ads->ShowRewarded([&](bool b) { granted.push_back(b); });
     EXPECT_TRUE(ShowingAd());
     EXPECT_TRUE(ads->RewardedIsActive);
-    EXPECT_EQ(Reports(), Lines{R"(video_ads_started ad_type="rewarded" placement="CollectX2" result="success" connection=1)"});
+    EXPECT_EQ(
+        Reports(),
+        Lines{R"(video_ads_started ad_type="rewarded" placement="CollectX2" result="success" connection=1)"});
 
     Advance(5.1f);
     EXPECT_EQ(granted, std::vector<bool>{true});
     EXPECT_FALSE(ads->RewardedIsActive);
     EXPECT_FALSE(ads->RewardedCB);
-    EXPECT_EQ(Reports(), Lines{R"(video_ads_watch ad_type="rewarded" placement="CollectX2" result="watched" connection=1)"});
+    EXPECT_EQ(
+        Reports(),
+        Lines{R"(video_ads_watch ad_type="rewarded" placement="CollectX2" result="watched" connection=1)"});
 }
 
 TEST_F(Ads, RewardedNotReadyReportsFalseAndKeepsTheCallback) {
@@ -176,7 +189,9 @@ TEST_F(Ads, RewardedNotReadyReportsFalseAndKeepsTheCallback) {
     EXPECT_FALSE(ads->RewardedIsActive);
     EXPECT_TRUE(ads->RewardedCB);
     EXPECT_FALSE(called);
-    EXPECT_EQ(Reports(), Lines{R"(video_ads_available ad_type="rewarded" placement="ChestRoom" result=false connection=1)"});
+    EXPECT_EQ(
+        Reports(),
+        Lines{R"(video_ads_available ad_type="rewarded" placement="ChestRoom" result=false connection=1)"});
 }
 
 TEST_F(Ads, RewardedClosedEarlyGrantsNothingAndKeepsTheCallbackUntilReplaced) {
@@ -199,9 +214,10 @@ TEST_F(Ads, RewardedClosedEarlyGrantsNothingAndKeepsTheCallbackUntilReplaced) {
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(second, std::vector<bool>{true});
     const Lines reports = Reports();
-    EXPECT_EQ(std::count(reports.begin(), reports.end(),
-                         R"(video_ads_watch ad_type="rewarded" placement="Booster" result="watched" connection=1)"),
-              1);
+    EXPECT_EQ(
+        std::count(reports.begin(), reports.end(),
+                   R"(video_ads_watch ad_type="rewarded" placement="Booster" result="watched" connection=1)"),
+        1);
 }
 
 TEST_F(Ads, DisplayFailuresReportFailedWithoutPlacement) {
@@ -212,11 +228,13 @@ TEST_F(Ads, DisplayFailuresReportFailedWithoutPlacement) {
     ASSERT_TRUE(ads->IsRewardedReady("skip_level"));
     ads->ShowRewarded([](bool) {});
     Advance(0.1f);
-    EXPECT_EQ(Sorted(Reports()),
-              Sorted({kInterstitialSuccess, kInterstitialShown[0], kInterstitialShown[1],
-                      R"(video_ads_available ad_type="rewarded" placement="skip_level" result=true connection=1)",
-                      R"(video_ads_started ad_type="rewarded" placement="skip_level" result="success" connection=1)",
-                      R"(video_ads_started ad_type="rewarded" result="failed" connection=1)"}));
+    EXPECT_EQ(
+        Sorted(Reports()),
+        Sorted(
+            {kInterstitialSuccess, kInterstitialShown[0], kInterstitialShown[1],
+             R"(video_ads_available ad_type="rewarded" placement="skip_level" result=true connection=1)",
+             R"(video_ads_started ad_type="rewarded" placement="skip_level" result="success" connection=1)",
+             R"(video_ads_started ad_type="rewarded" result="failed" connection=1)"}));
 
     // And an interstitial asked for while a rewarded ad runs.
     Advance(31);
@@ -224,11 +242,13 @@ TEST_F(Ads, DisplayFailuresReportFailedWithoutPlacement) {
     ads->ShowRewarded([](bool) {});
     ads->ShowInterstitial();
     Advance(0.1f);
-    EXPECT_EQ(Sorted(Reports()),
-              Sorted({R"(video_ads_available ad_type="rewarded" placement="skip_level" result=true connection=1)",
-                      R"(video_ads_started ad_type="rewarded" placement="skip_level" result="success" connection=1)",
-                      kInterstitialSuccess,
-                      R"(video_ads_started ad_type="interstitial" result="failed" connection=1)"}));
+    EXPECT_EQ(
+        Sorted(Reports()),
+        Sorted(
+            {R"(video_ads_available ad_type="rewarded" placement="skip_level" result=true connection=1)",
+             R"(video_ads_started ad_type="rewarded" placement="skip_level" result="success" connection=1)",
+             kInterstitialSuccess,
+             R"(video_ads_started ad_type="interstitial" result="failed" connection=1)"}));
 }
 
 TEST_F(Ads, BannerStaysAtTheBottomCentreInPureGreen) {

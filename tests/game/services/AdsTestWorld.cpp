@@ -28,7 +28,9 @@ const std::string kSdkKey = "TEST-" + std::string(40, 'k') + "_0123456789-ABCDEF
 } // namespace
 
 AdsWorld::AdsWorld() = default;
-AdsWorld::~AdsWorld() { world.reset(); }
+AdsWorld::~AdsWorld() {
+    world.reset();
+}
 
 void AdsWorld::Start(const AdSetup& setup) {
     ASSERT_TRUE(checkServer.ok());
@@ -80,7 +82,8 @@ Lines AdsWorld::Reports() {
     const auto events = gametest::ReadJsonLines(kits->events().FilePath());
     for (size_t i = seen; i < events.size(); ++i) {
         std::string line = events[i]["event"].get<std::string>();
-        for (const auto& [key, value] : events[i]["params"].items()) line += " " + key + "=" + value.dump();
+        for (const auto& [key, value] : events[i]["params"].items())
+            line += " " + key + "=" + value.dump();
         out.push_back(line);
     }
     seen = events.size();
@@ -92,6 +95,8 @@ Lines AdsWorld::Sorted(Lines lines) {
     return lines;
 }
 
-bool AdsWorld::ShowingAd() const { return kit->Screen().showing; }
+bool AdsWorld::ShowingAd() const {
+    return kit->Screen().showing;
+}
 
 } // namespace game::test

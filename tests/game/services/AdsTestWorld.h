@@ -36,7 +36,7 @@ struct AdSetup {
 /// A game world with storage, the kits (settings written to a content folder of its own),
 /// a controller for the analytics reports, a fake clock and an initialised AdsHelper.
 class AdsWorld : public ::testing::Test {
-protected:
+  protected:
     AdsWorld();
     ~AdsWorld() override;
 
@@ -59,7 +59,7 @@ protected:
     AdsHelper* ads = nullptr;
     pb::kits::AdKit* kit = nullptr;
 
-private:
+  private:
     size_t seen = 0;
 };
 

@@ -32,7 +32,8 @@ std::optional<bool> RunCheck(const std::string& url, int timeoutSeconds) {
         world.Frame(0);
         std::this_thread::sleep_for(1ms);
     }
-    for (int i = 0; i < 3; ++i) world.Frame(0);
+    for (int i = 0; i < 3; ++i)
+        world.Frame(0);
     EXPECT_LE(calls, 1);
     return connected;
 }

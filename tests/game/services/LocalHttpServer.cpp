@@ -27,13 +27,18 @@ int BindLoopback(uint16_t* port) {
     return fd;
 }
 
-std::string LoopbackUrl(uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+std::string LoopbackUrl(uint16_t port) {
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
+}
 
 const char* Reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
     }
 }
 
@@ -55,7 +60,9 @@ LocalHttpServer::~LocalHttpServer() {
         if (fd >= 0) ::close(fd);
 }
 
-std::string LocalHttpServer::Url() const { return LoopbackUrl(port_); }
+std::string LocalHttpServer::Url() const {
+    return LoopbackUrl(port_);
+}
 
 std::vector<std::string> LocalHttpServer::RequestLines() const {
     std::lock_guard lock(mutex_);
@@ -107,6 +114,8 @@ RefusingPort::~RefusingPort() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string RefusingPort::Url() const { return LoopbackUrl(port_); }
+std::string RefusingPort::Url() const {
+    return LoopbackUrl(port_);
+}
 
 } // namespace game::test

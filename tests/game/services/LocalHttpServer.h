@@ -11,7 +11,7 @@ namespace game::test {
 /// request with one status line, or, when `holdAnswers`, keeps each connection open without
 /// a word until it is destroyed (an answer that comes too late).
 class LocalHttpServer {
-public:
+  public:
     explicit LocalHttpServer(int status, bool holdAnswers = false);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
@@ -22,7 +22,7 @@ public:
     /// First lines of the requests received so far.
     std::vector<std::string> RequestLines() const;
 
-private:
+  private:
     bool WaitReadable(int fd) const;
     void Run();
 
@@ -39,7 +39,7 @@ private:
 
 /// An address on 127.0.0.1 where every connection is refused, kept so while it lives.
 class RefusingPort {
-public:
+  public:
     RefusingPort();
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
@@ -48,7 +48,7 @@ public:
     bool ok() const { return fd_ >= 0; }
     std::string Url() const;
 
-private:
+  private:
     int fd_ = -1;
     uint16_t port_ = 0;
 };
