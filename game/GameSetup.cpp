@@ -14,7 +14,10 @@
 #include "game/core/SaveLoadSystem.h"
 #include "game/core/State.h"
 #include "game/core/UiPictures.h"
+#include "game/flow/FlowTypes.h"
+#include "game/levels/LevelTypes.h"
 #include "game/core/sounds/GameSounds.h"
+#include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
 
 #include <cstdio>
@@ -65,6 +68,9 @@ bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {
 void RegisterGameTypes() {
     pb::RegisterEngineTypes();
     RegisterCoreTypes();
+    RegisterFlowTypes();
+    RegisterLevelTypes();
+    RegisterAdTypes();
 }
 
 bool SetUpGame(pb::World& world, const GameSetup& setup) {
@@ -85,6 +91,7 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
 
     pb::InstallSceneBuilder(world, pb::ContentPaths(setup.contentRoot));
     pb::AnimationAssets::SetContentRoot(setup.contentRoot.string());
+    RegisterLevelResources(world);
     pb::Scene& main = world.CreateScene("Main");
     world.SetActiveScene(main);
     if (!pb::LoadSceneFile(world, main, kMainScene)) return false;

@@ -6,10 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GameBackground.h"
 #include "game/core/GameC.h"
-#if __has_include("game/levels/BallGameScene.h")
 #include "game/levels/BallGameScene.h"
-#define PINBLOOM_HAS_BALL_GAME_SCENE 1
-#endif
 
 namespace game {
 
@@ -24,12 +21,9 @@ void GameBackManager::Init() {
 
 void GameBackManager::StartScene() {
     GameScene::StartScene();
-    int index = 0;
-#ifdef PINBLOOM_HAS_BALL_GAME_SCENE
-    if (GameC* game = GameC::Instance())
-        if (game::BallGameScene* level = game->BallGameScene.Get()) index = level->BackgroundIndex;
-#endif
-    SetTexture(index);
+    GameC* game = GameC::Instance();
+    game::BallGameScene* level = game ? game->BallGameScene.Get() : nullptr;
+    SetTexture(level ? level->BackgroundIndex : 0);
 }
 
 void GameBackManager::SetTexture(int index) {

@@ -10,13 +10,13 @@
 #include "game/core/InputController.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/StartNewGame.h"
+#include "game/levels/Ball.h"
+#include "game/levels/BallsScheme.h"
 #include "game/services/AnalyticsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/haptics/Haptics.h"
-#if __has_include("game/levels/Ball.h")
-#include "game/levels/Ball.h"
-#define PINBLOOM_HAS_BALL 1
-#endif
+
+#include <exception>
 
 namespace game {
 
@@ -64,9 +64,12 @@ void GameC::Start() {
     if (pb::kits::Haptics* haptics = GameHaptics())
         haptics->SetEnabled(saveLoadSystem->Data().Settings.VibrationEnabled);
     if (game::GameBackManager* back = GameBackManager.Get()) back->Init();
-#ifdef PINBLOOM_HAS_BALL
-    Ball::BallsScheme = world().resources().Get<game::BallsScheme>(kBallsSchemeResource);
-#endif
+    try {
+        Ball::BallsScheme = world().resources().Get<game::BallsScheme>(kBallsSchemeResource);
+    } catch (const std::exception& e) {
+        // A broken content file must not stop the start-up; the balls keep their plain looks.
+        pb::log::Error("GameC: the \"{}\" resource could not be made: {}", kBallsSchemeResource, e.what());
+    }
     State::Start<game::StartNewGame>();
     Technical("05_StartLevel_Init", false);
     saveLoadSystem->Data().Technical = false;

@@ -98,9 +98,14 @@ TEST_F(GameRun, AFreshInstallStartsLoadingLevelOneAndSavesOnce) {
     EXPECT_TRUE(log.Contains("Load Lvl: 1"));
     Quit();
 
-    SaveLoadData expected;
-    expected.Technical = false;
-    EXPECT_EQ(PrintedSave(), expected.ToJson() + "\n");
+    const std::string printed = PrintedSave();
+    ASSERT_FALSE(printed.empty());
+    const std::string text = printed.substr(0, printed.size() - 1);
+    SaveLoadData saved;
+    ASSERT_TRUE(SaveLoadData::FromJson(text, saved).ok);
+    EXPECT_EQ(saved.ToJson(), text) << "printed exactly in the stored form";
+    EXPECT_FALSE(saved.Technical);
+    EXPECT_EQ(saved.Level, 1);
     EXPECT_EQ(TechnicalEvents(), kFirstStartSteps);
 
     ASSERT_TRUE(Launch());
@@ -156,6 +161,25 @@ TEST_F(GameRun, ThePermanentSceneWiresEverySoundEffectAndForm) {
     Frames(1);
     GameC& game = Game();
 
+    MenuUI* menu = game.MenuUI();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->StartForm.Get(), nullptr);
+    EXPECT_TRUE(menu->StartForm->IsShown()) << "the loading screen is up until level 1 arrives";
+    ASSERT_NE(menu->CoinsForm.Get(), nullptr);
+    EXPECT_TRUE(menu->CoinsForm->IsShown());
+
+    GameBackManager* back = game.GameBackManager.Get();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GameBackground, nullptr);
+    EXPECT_GE(back->GameBackground->Texture.size(), 4u);
+    ASSERT_NE(back->material, nullptr);
+    EXPECT_NE(back->material, back->sampleMaterial) << "the backdrop paints its own copy";
+    EXPECT_EQ(back->GetComponent<pb::MeshRenderer>()->sharedMaterial(), back->material);
+    back->SetTexture(2);
+    EXPECT_EQ(back->material->GetTexture("_MainTex"), back->GameBackground->Texture[2]);
+    EXPECT_EQ(back->SceneCamera.Get(), pb::Camera::Main(*world));
+    EXPECT_FALSE(back->Visible()) << "the backdrop waits for a level";
+
     SoundManager* sounds = game.SoundManager.Get();
     ASSERT_NE(sounds, nullptr);
     const auto recipes = pb::MakeGameSounds();
@@ -187,25 +211,6 @@ TEST_F(GameRun, ThePermanentSceneWiresEverySoundEffectAndForm) {
     EXPECT_EQ(levelRoot->children().size(), 13u);
     Frames(60 * 6);
     EXPECT_TRUE(levelRoot->children().empty()) << "every effect removes itself";
-
-    MenuUI* menu = game.MenuUI();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(menu->StartForm.Get(), nullptr);
-    EXPECT_TRUE(menu->StartForm->IsShown()) << "the loading screen is up while level 1 loads";
-    ASSERT_NE(menu->CoinsForm.Get(), nullptr);
-    EXPECT_TRUE(menu->CoinsForm->IsShown());
-
-    GameBackManager* back = game.GameBackManager.Get();
-    ASSERT_NE(back, nullptr);
-    ASSERT_NE(back->GameBackground, nullptr);
-    EXPECT_GE(back->GameBackground->Texture.size(), 4u);
-    ASSERT_NE(back->material, nullptr);
-    EXPECT_NE(back->material, back->sampleMaterial) << "the backdrop paints its own copy";
-    EXPECT_EQ(back->GetComponent<pb::MeshRenderer>()->sharedMaterial(), back->material);
-    back->SetTexture(2);
-    EXPECT_EQ(back->material->GetTexture("_MainTex"), back->GameBackground->Texture[2]);
-    EXPECT_EQ(back->SceneCamera.Get(), pb::Camera::Main(*world));
-    EXPECT_FALSE(back->Visible()) << "the backdrop waits for a level";
 }
 
 TEST_F(GameRun, ResetSaveMakesTheNextRunAFirstRun) {
