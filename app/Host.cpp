@@ -1,43 +1,163 @@
 #include "app/Host.h"
 
+#include "engine/anim/AnimationAssets.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/bind/EngineTypes.h"
 #include "engine/core/Language.h"
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/StorageSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/sdl/SdlApp.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiRenderBridge.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameSetup.h"
+#include "game/tools/LevelTools.h"
 
+#include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
 
 namespace {
+
+/// The content folder: $PINBLOOM_CONTENT, else the first "content" folder found next to the
+/// executable or above it (the build tree sits inside the repository), else ./content.
+fs::path FindContentRoot(const char* argv0) {
+    if (const char* env = std::getenv("PINBLOOM_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+    for (int i = 0; i < 6 && !dir.empty(); ++i) {
+        if (fs::exists(dir / "content" / "scenes")) return dir / "content";
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return fs::current_path(ec) / "content";
+}
 
 /// One frame per call, so a browser main loop can drive it as well as a plain loop.
 class Host {
 public:
-    explicit Host(const AppOptions& o) : options_(o) {}
+    Host(const AppOptions& o, fs::path dataDir) : options_(o), dataDir_(std::move(dataDir)) {}
+    ~Host() { Shutdown(); }
 
-    bool Setup() {
+    bool Setup(const char* argv0) {
         if (options_.seedGiven) world_.Reseed(options_.seed);
-        world_.SetRenderingEnabled(!options_.headless);
-        return true;
+        contentRoot_ = FindContentRoot(argv0);
+
+        if (!options_.headless) {
+            app_ = std::make_unique<pb::SdlApp>();
+            pb::SdlAppDef def;
+            def.width = options_.width;
+            def.height = options_.height;
+            if (!app_->Open(def)) {
+                pb::log::Error("No window could be opened (no display or no OpenGL ES 3). Run with --headless.");
+                return false;
+            }
+            if (options_.lang.empty()) pb::SetLanguageOverride(pb::SdlApp::PreferredLanguage());
+        }
+
+        input_ = world_.AddSystem<pb::InputSystem>();
+        physics_ = world_.AddSystem<pb::PhysicsWorld>();
+        world_.AddSystem<pb::UiSystem>();
+        world_.AddSystem<pb::AnimationSystem>();
+        world_.AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(options_.headless));
+        std::unique_ptr<pb::RenderBackend> backend;
+        if (app_) backend = pb::CreateGlesBackend();
+        if (!backend) backend = pb::CreateNullBackend();
+        render_ = world_.AddSystem<pb::RenderSystem>(std::move(backend));
+        world_.AddSystem<pb::UiRenderBridge>();
+        if (app_)
+            world_.GetSystem<pb::UiSystem>()->OnTextInputChanged.Subscribe(
+                [this](bool on) { app_->SetTextInput(on); });
+        world_.SetRenderingEnabled(app_ != nullptr);
+        world_.AddSystem<pb::StorageSystem>();
+
+        pb::AnimationAssets::SetContentRoot(contentRoot_.string());
+        pb::RegisterEngineTypes();
+        pb::InstallSceneBuilder(world_, pb::ContentPaths(contentRoot_));
+        pb::SceneLoader::For(world_).SetLayerNames(
+            [this](const std::string& name) { return physics_->layers().NameToLayer(name); });
+
+        if (!options_.scene.empty()) {
+            const fs::path p = fs::exists(options_.scene) ? fs::absolute(options_.scene) : fs::path(options_.scene);
+            return pb::LoadSceneFile(world_, world_.activeScene(), p.string());
+        }
+        game::GameSetup setup;
+        setup.dataDir = dataDir_;
+        setup.contentRoot = contentRoot_;
+        setup.headless = options_.headless;
+        return game::SetUpGame(world_, setup);
     }
 
+    /// Runs one frame; false when the app should stop.
     bool RunFrame() {
-        world_.Frame(world_.clock().fixedDeltaTime);
+        float dt = world_.clock().fixedDeltaTime;
+        if (app_) {
+            pb::PlatformEvents ev = app_->PollEvents();
+            if (ev.quit) return false;
+            if (ev.focusLost) Focus(false);
+            if (ev.focusGained) Focus(true);
+            input_->Feed(ev);
+            const uint64_t now = SDL_GetPerformanceCounter();
+            if (lastCounter_ != 0)
+                dt = float(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
+            lastCounter_ = now;
+        }
+        world_.Frame(dt);
+        if (app_) app_->SwapBuffers();
         ++frames_;
         if (world_.quitRequested()) return false;
         return options_.frames == 0 || frames_ < options_.frames;
     }
 
+    pb::World& world() { return world_; }
+
+    void Shutdown() {
+        if (shutDown_) return;
+        shutDown_ = true;
+        if (!options_.screenshot.empty()) {
+            if (render_ && render_->Screenshot(options_.screenshot))
+                pb::log::Info("Screenshot written to {}", options_.screenshot);
+            else
+                pb::log::Error("No screenshot written to {} (nothing was rendered)", options_.screenshot);
+        }
+        if (auto* storage = world_.GetSystem<pb::StorageSystem>()) storage->store().Flush();
+    }
+
 private:
+    void Focus(bool on) {
+        world_.OnFocusChanged.Notify(on);
+        if (!on)
+            if (auto* storage = world_.GetSystem<pb::StorageSystem>()) storage->store().Flush();
+    }
+
     const AppOptions& options_;
+    fs::path dataDir_;
+    fs::path contentRoot_;
+    std::unique_ptr<pb::SdlApp> app_; // declared before the world: the GL context outlives the renderer
     pb::World world_;
+    pb::InputSystem* input_ = nullptr;
+    pb::PhysicsWorld* physics_ = nullptr;
+    pb::RenderSystem* render_ = nullptr;
+    uint64_t lastCounter_ = 0;
     int frames_ = 0;
+    bool shutDown_ = false;
 };
 
 } // namespace
 
-int RunPinbloom(const AppOptions& options) {
-    std::filesystem::path dataDir;
+int RunPinbloom(const AppOptions& options, const char* argv0) {
+    fs::path dataDir;
     try {
         dataDir = pb::ResolveDataDir(options.dataDir);
         pb::log::Init((pb::EnsureSubdir(dataDir, "logs") / "pinbloom.log").string());
@@ -46,17 +166,25 @@ int RunPinbloom(const AppOptions& options) {
         return 2;
     }
     if (!options.lang.empty()) pb::SetLanguageOverride(options.lang);
+
+    if (options.printSave) return game::PrintSave(dataDir);
+    if (options.resetSave) return game::ResetSave(dataDir);
+
     pb::log::Info("Pinbloom starting (data {}, language {}{})", dataDir.string(), pb::SystemLanguage(),
                   options.headless ? ", headless" : "");
+    Host host(options, dataDir);
+    if (!host.Setup(argv0)) return 1;
 
-    if (!options.headless && options.frames == 0) {
-        pb::log::Warning("The window is not available in this build yet; running headless for 60 frames");
-    }
-    Host host(options);
-    if (!host.Setup()) return 1;
-    const int limit = options.frames > 0 ? options.frames : 60;
-    for (int i = 0; i < limit && host.RunFrame(); ++i) {
-    }
+    auto frame = [&host] { return host.RunFrame(); };
+    int code = 0;
+    if (options.checkLevels)
+        code = game::RunLevelCheck(host.world(), options.checkLevelNumbers, frame);
+    else if (options.autoplay > 0)
+        code = game::RunAutoplay(host.world(), options.autoplay, frame);
+    else
+        while (host.RunFrame()) {
+        }
+    host.Shutdown();
     pb::log::Info("Pinbloom finished");
-    return 0;
+    return code;
 }

@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     o.checkLevels = cli.count("--check-levels") > 0;
-    return RunPinbloom(o);
+    return RunPinbloom(o, argv[0]);
 }
