@@ -3,7 +3,6 @@
 #include "engine/data/DataError.h"
 #include "engine/data/DataValue.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "game/levels/Pin.h"
@@ -27,19 +26,13 @@ pb::GameObject* FindByName(pb::GameObject& g, std::string_view name) {
     return nullptr;
 }
 
-/// What a finger touches for a target: a cart's own pin, else the target itself.
-pb::GameObject& AimObject(pb::GameObject& target) {
+/// Where a finger goes down on a target: a shutter's plate, a cart's pin, else the target.
+pb::GameObject& GrabObject(pb::GameObject& target) {
+    if (auto* shutter = target.GetComponent<Zaslon>())
+        if (pb::GameObject* plate = shutter->pin.Get()) return *plate;
     if (auto* cart = target.GetComponent<Vagon>())
         if (game::Pin* pin = cart->Pin.Get()) return pin->gameObject();
     return target;
-}
-
-/// The middle of the control's collision volume, where a ray from the camera finds it.
-glm::vec3 AimPoint(pb::GameObject& aim) {
-    pb::Collider* volume = aim.GetComponent<pb::Collider>();
-    if (!volume) volume = aim.GetComponentInChildren<pb::Collider>();
-    if (!volume) return aim.transform().position();
-    return volume->transform().TransformPoint(volume->center());
 }
 
 glm::vec2 OnScreen(const pb::Camera& camera, glm::vec3 world) { return glm::vec2(camera.WorldToScreen(world)); }
@@ -50,11 +43,8 @@ std::string ReadTarget(const pb::DataValue& v) {
     return t;
 }
 
-} // namespace
-
-std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name) {
-    const pb::DataDocument doc = pb::DataDocument::Load(file, name);
-    const pb::DataValue list = doc.root().Get("solution");
+std::vector<SolutionStep> ReadSteps(const pb::DataValue& root) {
+    const pb::DataValue list = root.Get("solution");
     if (list.IsMissing()) list.Fail("is missing: the level has no recorded solution");
     if (!list.IsArray()) list.Expected("an array of steps");
     std::vector<SolutionStep> steps;
@@ -62,21 +52,19 @@ std::vector<SolutionStep> ReadSolution(const std::string& file, const std::strin
         const pb::DataValue v = list.At(i);
         if (!v.IsObject()) v.Expected("a step {\"time\", \"action\", \"target\"}");
         for (const std::string& key : v.Keys())
-            if (key != "time" && key != "action" && key != "target" && key != "finger" && key != "direction" &&
-                key != "distance" && key != "duration" && key != "hold")
-                v.Get(key).Fail("is not a step key (time, action, target, finger, direction, distance, duration, hold)");
+            if (key != "time" && key != "action" && key != "target" && key != "finger" && key != "amount" && key != "hold")
+                v.Get(key).Fail("is not a step key (time, action, target, finger, amount, hold)");
         SolutionStep s;
         s.time = v.Get("time").AsFloat();
         s.action = v.Get("action").AsString();
-        if (s.action != "tap" && s.action != "pull") v.Get("action").Fail("is neither \"tap\" nor \"pull\"");
+        if (s.action != "tap" && s.action != "pull" && s.action != "slide")
+            v.Get("action").Fail("is not \"tap\", \"pull\" or \"slide\"");
         s.target = ReadTarget(v.Get("target"));
         if (v.Has("finger")) {
             s.finger = v.Get("finger").AsInt();
             if (s.finger < 0 || s.finger >= pb::InputSystem::kMaxTouches) v.Get("finger").Fail("is not 0 or 1");
         }
-        if (v.Has("direction")) s.direction = v.Get("direction").AsVec3();
-        if (v.Has("distance")) s.distance = v.Get("distance").AsFloat();
-        if (v.Has("duration")) s.duration = v.Get("duration").AsFloat();
+        s.amount = v.Has("amount") ? v.Get("amount").AsFloat() : s.action == "pull" ? kPinPullShare : 0.0f;
         if (v.Has("hold")) s.hold = v.Get("hold").AsFloat();
         if (!steps.empty() && s.time < steps.back().time) v.Get("time").Fail("is earlier than the step before");
         steps.push_back(s);
@@ -84,9 +72,21 @@ std::vector<SolutionStep> ReadSolution(const std::string& file, const std::strin
     return steps;
 }
 
+} // namespace
+
+std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name) {
+    try {
+        return ReadSteps(pb::DataDocument::Load(file, name).root());
+    } catch (pb::DataError& e) {
+        e.SetPlaceIfUnknown(name, "");
+        throw;
+    }
+}
+
 pb::GameObject* FindLevelObject(pb::GameObject& root, const std::string& target) {
-    if (target.empty() || target[0] != '#') return nullptr;
+    if (target.size() < 2 || target[0] != '#') return nullptr;
     const std::string path = target.substr(1);
+    if (pb::GameObject* direct = root.Find(path)) return direct;
     const size_t slash = path.find('/');
     pb::GameObject* first = FindByName(root, path.substr(0, slash));
     if (!first || slash == std::string::npos) return first;
@@ -100,7 +100,7 @@ bool SolutionPlayer::Done() const { return next_ >= steps_.size() && active_.emp
 
 float SolutionPlayer::EndTime() const {
     float end = 0;
-    for (const SolutionStep& s : steps_) end = std::max(end, s.time + s.duration + s.hold);
+    for (const SolutionStep& s : steps_) end = std::max(end, s.time + s.hold + (kDragFrames + 1) / 60.0f);
     return end;
 }
 
@@ -135,32 +135,31 @@ bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camer
         error_ = "step " + std::to_string(index + 1) + ": no object " + s.target + " in the level";
         return true;
     }
-    pb::GameObject& aim = AimObject(*target);
     Gesture g;
     g.step = index;
     g.finger = finger;
-    g.from = AimPoint(aim);
+    g.from = GrabObject(*target).transform().position();
     g.to = g.from;
-    if (s.action == "pull") {
-        glm::vec3 dir(0.0f);
-        float length = 1;
-        if (auto* pin = aim.GetComponent<game::Pin>()) {
-            if (pin->Loop1 && pin->Loop2) dir = pin->Loop2->transform().position() - pin->Loop1->transform().position();
-            length = pin->pinLenght * kPinPullShare;
-        } else if (auto* shutter = target->GetComponent<Zaslon>()) {
-            if (shutter->capUp && shutter->capDown)
-                dir = shutter->capUp->transform().position() - shutter->capDown->transform().position();
-            length = glm::length(dir);
+    if (s.action != "tap") {
+        glm::vec3 axis(0.0f);
+        float distance = s.amount;
+        auto* pin = target->GetComponent<game::Pin>();
+        if (auto* cart = target->GetComponent<Vagon>()) pin = cart->Pin.Get();
+        auto* shutter = target->GetComponent<Zaslon>();
+        if (s.action == "pull" && pin && pin->Loop1 && pin->Loop2) {
+            axis = pin->Loop2->transform().position() - pin->Loop1->transform().position();
+            distance = s.amount * pin->pinLenght;
+        } else if (s.action == "slide" && shutter && shutter->capUp && shutter->capDown) {
+            axis = shutter->capUp->transform().position() - shutter->capDown->transform().position();
         }
-        if (s.direction) dir = *s.direction;
-        if (s.distance) length = *s.distance;
-        if (glm::length(dir) < 1e-6f) {
-            error_ = "step " + std::to_string(index + 1) + ": a pull of " + s.target + " needs a \"direction\"";
+        if (glm::length(axis) < 1e-6f) {
+            error_ = "step " + std::to_string(index + 1) + ": " + s.target + " is not a " +
+                     (s.action == "pull" ? "pin" : "shutter");
             return true;
         }
-        g.to = g.from + glm::normalize(dir) * length;
-        g.moveFrames = std::max(1, static_cast<int>(std::lround(s.duration / frameSeconds)));
-        g.holdFrames = std::max(0, static_cast<int>(std::lround(s.hold / frameSeconds)));
+        g.to = g.from + glm::normalize(axis) * distance;
+        g.drag = true;
+        g.holdFrames = std::max(0, static_cast<int>(s.hold / frameSeconds));
     }
     input.InjectTouch(g.finger, pb::TouchPhase::Began, OnScreen(camera, g.from));
     active_.push_back(g);
@@ -169,12 +168,12 @@ bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camer
 
 bool SolutionPlayer::Advance(Gesture& g, pb::InputSystem& input, const pb::Camera& camera) {
     ++g.frame;
-    if (g.frame <= g.moveFrames) {
-        const float s = float(g.frame) / float(g.moveFrames);
+    if (g.drag && g.frame <= kDragFrames) {
+        const float s = float(g.frame) / float(kDragFrames);
         input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.from + (g.to - g.from) * s));
         return true;
     }
-    if (g.frame <= g.moveFrames + g.holdFrames) return true;
+    if (g.drag && g.frame <= kDragFrames + g.holdFrames) return true;
     input.InjectTouch(g.finger, pb::TouchPhase::Ended, OnScreen(camera, g.to));
     return false;
 }

@@ -14,25 +14,25 @@ class InputSystem;
 
 namespace game {
 
-/// One recorded move of a level's solution.
+/// One recorded move of a level's solution (the "solution" list of a level file).
 struct SolutionStep {
     /// Seconds from the moment play can start (the playing state's first frame).
     float time = 0;
-    /// "tap" or "pull".
+    /// "tap" (press and lift), "pull" (a pin, along its axis) or "slide" (a shutter's plate).
     std::string action;
-    /// "#name" or "#name/child" of an object of the level.
+    /// "#name" or "#path/from/the/level/root" of an object of the level.
     std::string target;
     /// Touch id 0 or 1; unset: the lowest one free at that moment.
     int finger = -1;
-    /// Pull direction in world axes; unset: the pin's axis (or the shutter's).
-    std::optional<glm::vec3> direction;
-    /// Pull length in world units; unset: two fifths of the pin (or the shutter's travel).
-    std::optional<float> distance;
-    /// Seconds the finger takes to travel a pull.
-    float duration = 0.25f;
-    /// Seconds the finger rests at the end of a pull before it lifts.
-    float hold = 0.1f;
+    /// A pull: the share of the pin's length the finger travels (0.4 unless given); a slide:
+    /// world units along the shutter, up (positive) or down.
+    float amount = 0;
+    /// Seconds the finger rests at the end of a pull or slide before it lifts.
+    float hold = 0;
 };
+
+/// Frames a pull or slide takes from the press to the end of its travel.
+inline constexpr int kDragFrames = 8;
 
 /// The "solution" list of a level file; throws pb::DataError naming the file and the step.
 std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name);
@@ -60,8 +60,8 @@ private:
         size_t step = 0;
         int finger = 0;
         int frame = 0;
-        int moveFrames = 0;
         int holdFrames = 0;
+        bool drag = false;
         glm::vec3 from{0.0f};
         glm::vec3 to{0.0f};
     };

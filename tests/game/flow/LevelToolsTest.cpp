@@ -1,0 +1,139 @@
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/StorageSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameSetup.h"
+#include "game/core/GameC.h"
+#include "game/core/State.h"
+#include "game/flow/FlowTypes.h"
+#include "game/levels/LevelTypes.h"
+#include "game/services/AdsHelper.h"
+#include "game/tools/LevelTools.h"
+#include "game/tools/SolutionPlayer.h"
+#include "tests/game/GameTestSupport.h"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace game;
+using ::testing::HasSubstr;
+
+namespace {
+
+/// The whole game, headless, set up the way the app sets it up, on a data folder of its own.
+class FullGame : public ::testing::Test {
+protected:
+    bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
+        RegisterLevelTypes();
+        RegisterAdTypes();
+        RegisterFlowTypes();
+        world = std::make_unique<pb::World>();
+        world->AddSystem<pb::InputSystem>();
+        auto* physics = world->AddSystem<pb::PhysicsWorld>();
+        world->AddSystem<pb::UiSystem>();
+        world->AddSystem<pb::AnimationSystem>();
+        world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
+        world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend());
+        world->SetRenderingEnabled(false);
+        world->AddSystem<pb::StorageSystem>();
+        pb::SceneLoader::For(*world).SetLayerNames(
+            [physics](const std::string& name) { return physics->layers().NameToLayer(name); });
+        if (!SetUpGame(*world, GameSetup{dir.path(), content, true})) return false;
+        RegisterLevelResources(*world);
+        return true;
+    }
+    void TearDown() override {
+        world.reset();
+        State::Reset();
+    }
+    /// Runs a tool with the app's frame and returns what it printed.
+    std::string Printed(const std::function<int()>& tool, int& code) {
+        ::testing::internal::CaptureStdout();
+        code = tool();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    std::function<bool()> frame = [this] {
+        world->Frame(1.0f / 60);
+        return true;
+    };
+
+    gametest::TempDir dir;
+    std::unique_ptr<pb::World> world;
+};
+
+} // namespace
+
+TEST_F(FullGame, TheCheckerWinsLevelOneThroughTheRealFlowAndLeavesTheRecordAsItWas) {
+    ASSERT_TRUE(Launch());
+    int code = -1;
+    const std::string out = Printed([&] { return RunLevelCheck(*world, {1}, frame); }, code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(level 1: WIN stars=[1-3] rate=[01]\.\d\d pot=\d+/\d+ frames=\d+)")))
+        << out;
+    EXPECT_EQ(GameC::Instance()->Level(), 1);
+    EXPECT_EQ(GameC::Instance()->SaveLoadSystem().Data().PuckLevelsComplite, 0);
+}
+
+TEST_F(FullGame, ALevelWhoseSolutionDoesNotOpenItFailsTheCheck) {
+    const std::filesystem::path content = dir.path() / "content";
+    std::filesystem::copy(gametest::ContentRoot(), content, std::filesystem::copy_options::recursive);
+    std::string level;
+    {
+        std::ifstream in(content / "levels/Level_1.json");
+        level.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = level.rfind("\"solution\"");
+    ASSERT_NE(at, std::string::npos);
+    level = level.substr(0, at) + "\"solution\": []\n}\n";
+    std::ofstream(content / "levels/Level_1.json") << level;
+
+    ASSERT_TRUE(Launch(content));
+    int code = -1;
+    const std::string out = Printed([&] { return RunLevelCheck(*world, {1}, frame); }, code);
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(out, HasSubstr("level 1: NO RESULT"));
+    EXPECT_THAT(out, HasSubstr("play never started"));
+}
+
+TEST(LevelSolution, BadStepsAreNamedWithTheirFileAndPlace) {
+    gametest::TempDir dir;
+    const struct {
+        const char* solution;
+        const char* error;
+    } cases[] = {
+        {R"([{"time": 1, "action": "push", "target": "#pin"}])", "solution[0].action"},
+        {R"([{"time": 1, "action": "tap", "target": "pin"}])", "solution[0].target"},
+        {R"([{"time": 2, "action": "tap", "target": "#a"}, {"time": 1, "action": "tap", "target": "#b"}])",
+         "solution[1].time"},
+        {R"([{"time": 1, "action": "tap", "target": "#a", "finger": 2}])", "solution[0].finger"},
+        {R"([{"time": 1, "action": "tap", "target": "#a", "speed": 2}])", "solution[0].speed"},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir.path() / "Level_9.json";
+        std::ofstream(file) << R"({"objects": [], "solution": )" << c.solution << "}";
+        try {
+            ReadSolution(file.string(), "levels/Level_9.json");
+            ADD_FAILURE() << "accepted " << c.solution;
+        } catch (const std::exception& e) {
+            EXPECT_THAT(e.what(), HasSubstr("levels/Level_9.json")) << c.solution;
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << e.what();
+        }
+    }
+    std::ofstream(dir.path() / "Level_9.json") << R"({"objects": [], "solution": [
+        {"time": 0.5, "action": "pull", "target": "#pins/left", "finger": 1},
+        {"time": 0.5, "action": "slide", "target": "#gate", "amount": -1.5, "hold": 0.4}]})";
+    const auto steps = ReadSolution((dir.path() / "Level_9.json").string(), "levels/Level_9.json");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].amount, 0.4f) << "a pull travels two fifths of the pin unless told";
+    EXPECT_EQ(steps[0].finger, 1);
+    EXPECT_EQ(steps[1].amount, -1.5f);
+    EXPECT_EQ(steps[1].finger, -1);
+}
