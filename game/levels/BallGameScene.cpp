@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Templates.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "game/core/GameBackManager.h"
@@ -128,6 +129,11 @@ void BallGameScene::StartScene() {
     camera->fieldOfView = static_cast<float>(gameZoom) * 0.75f;
     follower->SetInteractable(false);
     UpdateZzeroPlane();
+    if (auto* physics = world().GetSystem<pb::PhysicsWorld>(); physics && Gravity != glm::vec3(0) && !gravitySet_) {
+        worldGravity_ = physics->gravity();
+        physics->SetGravity(Gravity);
+        gravitySet_ = true;
+    }
 
     pb::Handle<BallGameScene> self(this);
     levels::DelayInvoke(*this, kDropDelay, [self] {
@@ -245,6 +251,10 @@ void BallGameScene::StopScene() {
             if (pb::GameObject* home = controller->DefaultCameraPosition.Get())
                 camera->transform().SetParent(&home->transform(), true);
     GameScene::StopScene();
+    if (auto* physics = world().GetSystem<pb::PhysicsWorld>(); physics && gravitySet_) {
+        physics->SetGravity(worldGravity_);
+        gravitySet_ = false;
+    }
     Ball::OnBallDestroy.UnsubscribeOwner(this);
     Ball::OnBallRelease.UnsubscribeOwner(this);
     if (auto* follower = multiTargetCamera.Get()) follower->targets.clear();

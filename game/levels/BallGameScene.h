@@ -47,6 +47,8 @@ public:
     pb::TemplateRef fingerObject;
     pb::Handle<pb::GameObject> spawnedFingerObject;
     int gameZoom = 54;
+    /// The pull the level's balls feel while it runs; none (zero) keeps the world's.
+    glm::vec3 Gravity{0.0f};
     pb::Handle<pb::GameObject> ControlsHolder;
     /// Win (one star), two stars, three stars.
     std::array<float, 3> WinScores{0.75f, 0.85f, 0.9f};
@@ -80,6 +82,9 @@ public:
 
 private:
     void ChooseSkin();
+
+    glm::vec3 worldGravity_{0.0f};
+    bool gravitySet_ = false;
 };
 
 } // namespace game

@@ -27,7 +27,7 @@ pb::Image Pattern(const pb::DataValue& entry) {
     if (kind == "bands") return pb::texgen::Stripes(kTexWidth, kTexHeight, accent, base, count, 0, 0.3f);
     if (kind == "segments") return pb::texgen::Stripes(kTexWidth, kTexHeight, accent, base, count, 90, 0.5f);
     if (kind == "dots") return pb::texgen::Dots(kTexWidth, kTexHeight, base, accent, count * 2, count, 0.28f);
-    if (kind == "stars") return pb::texgen::Stars(kTexWidth, kTexHeight, base, accent, count * 3, 34, 7);
+    if (kind == "stars") return pb::texgen::Stars(kTexWidth, kTexHeight, base, accent, count * 2, 58, 7);
     if (kind == "checker") return pb::texgen::Checker(kTexWidth, kTexHeight, base, accent, count * 2, count);
     if (kind == "swirl") return pb::texgen::Stripes(kTexWidth, kTexHeight, accent, base, count, 35, 0.45f);
     entry.Get("pattern").Fail("is not a pattern (plain, bands, segments, dots, stars, checker, swirl)");

@@ -18,6 +18,7 @@
 #include "game/levels/FlowerCore.h"
 #include "game/levels/Key.h"
 #include "game/levels/LevelNumbersFlowers.h"
+#include "game/levels/LevelShapes.h"
 #include "game/levels/MagnetAura.h"
 #include "game/levels/Pin.h"
 #include "game/levels/PotFlowerMeshes.h"
@@ -74,6 +75,7 @@ void RegisterScene() {
         .Field("BackgroundIndex", &BallGameScene::BackgroundIndex)
         .Field("StartPin", &BallGameScene::StartPin)
         .Field("gameZoom", &BallGameScene::gameZoom)
+        .Field("Gravity", &BallGameScene::Gravity)
         .Custom("WinScores", [](BallGameScene& s, const pb::DataValue& v, pb::LoadContext&) {
             if (!v.IsArray() || v.Size() != 3) v.Expected("three thresholds [win, two stars, three stars]");
             for (size_t i = 0; i < 3; ++i) s.WinScores[i] = v.At(i).AsFloat();
@@ -102,6 +104,8 @@ void RegisterControls() {
         .Field("pin", &Zaslon::pin)
         .Field("capUp", &Zaslon::capUp)
         .Field("capDown", &Zaslon::capDown);
+    ComponentSchemas::Register<PinShape>("PinShape").Field("rod", &PinShape::rod).Field("handle", &PinShape::handle);
+    ComponentSchemas::Register<GlassWall>("GlassWall").Field("size", &GlassWall::size).Field("depth", &GlassWall::depth);
     ComponentSchemas::Register<Vagon>("Vagon")
         .Field("Pin", &Vagon::Pin)
         .Field("Distance", &Vagon::Distance)

@@ -1,0 +1,79 @@
+#pragma once
+#include "engine/scene/World.h"
+#include "game/levels/BallGameScene.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pb {
+class Camera;
+class InputSystem;
+class PhysicsWorld;
+} // namespace pb
+
+namespace leveltest {
+
+/// How one run of a level ended.
+struct LevelResult {
+    game::WinConditions result = game::WinConditions::None;
+    int stars = 0;
+    float winRate = 0;
+    int inPot = 0;
+    int maxBalls = 0;
+    int frames = 0;
+};
+
+/// A headless run of a level file as the game plays it: the level is loaded from content,
+/// initialised and started through the camera of the permanent scene, its recorded solution
+/// is played as synthetic touches (a pin is pressed where it lies and dragged along its axis;
+/// a shutter is pressed on its plate and dragged), and the end is checked every frame the way
+/// the playing state checks it.
+class LevelPlayer {
+public:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    explicit LevelPlayer(int level);
+    ~LevelPlayer();
+    LevelPlayer(const LevelPlayer&) = delete;
+    LevelPlayer& operator=(const LevelPlayer&) = delete;
+
+    /// Plays the level file's recorded solution until the level ends or `timeout` seconds pass.
+    LevelResult PlaySolution(float timeout = 40);
+    /// The same with no touches at all.
+    LevelResult PlayIdle(float timeout);
+
+    game::BallGameScene& scene() { return *scene_; }
+    pb::Camera& camera() { return *camera_; }
+    /// Called after every frame of a run (tools that watch or film a run).
+    std::function<void(int frame)> onFrame;
+    pb::World world;
+
+    /// The folder holding levels/ and templates/ (PINBLOOM_SOURCE_DIR/content, or found upwards).
+    static std::filesystem::path ContentRoot();
+
+private:
+    struct Touch {
+        int frame;
+        int id;
+        int phase; // pb::TouchPhase
+        std::string target;
+        glm::vec3 offset; // from the target's grab point, in world units
+    };
+    void Schedule(const std::string& action, const std::string& target, int frame, int finger, float amount,
+                  float hold);
+    glm::vec3 GrabPoint(const std::string& target);
+    pb::GameObject* Target(const std::string& id);
+    LevelResult Run(float timeout);
+
+    pb::PhysicsWorld* physics_ = nullptr;
+    pb::InputSystem* input_ = nullptr;
+    pb::Camera* camera_ = nullptr;
+    pb::GameObject* levelRoot_ = nullptr;
+    game::BallGameScene* scene_ = nullptr;
+    std::vector<Touch> touches_;
+    std::string file_;
+};
+
+} // namespace leveltest

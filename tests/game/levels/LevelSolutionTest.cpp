@@ -1,0 +1,37 @@
+#include "game/levels/Ball.h"
+#include "tests/game/levels/LevelPlayer.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace game;
+using leveltest::LevelPlayer;
+
+namespace {
+
+int ShippedLevels() {
+    int n = 0;
+    while (std::filesystem::exists(LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n + 1) + ".json"))) ++n;
+    return n;
+}
+
+class LevelSolution : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(LevelSolution, TheRecordedSolutionWins) {
+    LevelPlayer player(GetParam());
+    const leveltest::LevelResult r = player.PlaySolution();
+    EXPECT_EQ(r.result, WinConditions::Win) << "level " << GetParam() << ": " << r.inPot << "/" << r.maxBalls
+                                            << " in the pot after " << r.frames << " frames";
+    EXPECT_GE(r.stars, 1);
+}
+
+TEST_P(LevelSolution, WithoutATouchNoBallReachesThePot) {
+    LevelPlayer player(GetParam());
+    const leveltest::LevelResult r = player.PlayIdle(12);
+    EXPECT_EQ(r.inPot, 0) << "level " << GetParam();
+    EXPECT_NE(r.result, WinConditions::Win);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::Range(1, ShippedLevels() + 1));
