@@ -107,6 +107,9 @@ void PlanelForm::HideInternal() {
     Key::OnCollect.UnsubscribeOwner(this);
 }
 
+// The key notice is class-wide: a panel that goes away with its world must leave it.
+void PlanelForm::OnDestroy() { Key::OnCollect.UnsubscribeOwner(this); }
+
 int PlanelForm::PackSize(int entry) const {
     if (!levelNumbersFlowers || entry < 0 || static_cast<size_t>(entry) >= levelNumbersFlowers->Levels.size()) return 1;
     return levelNumbersFlowers->Levels[static_cast<size_t>(entry)].StagesPucks;

@@ -53,6 +53,7 @@ public:
     void InitInternal() override;
     void ShowInternal() override;
     void HideInternal() override;
+    void OnDestroy() override;
 
     /// The player's first move started the balls: only restart is offered from now on.
     void OnStartLevel();

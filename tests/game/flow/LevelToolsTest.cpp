@@ -137,3 +137,18 @@ TEST(LevelSolution, BadStepsAreNamedWithTheirFileAndPlace) {
     EXPECT_EQ(steps[1].amount, -1.5f);
     EXPECT_EQ(steps[1].finger, -1);
 }
+
+TEST_F(FullGame, TheBotAcceptsTheTermsThroughTheDialogPlaysAndContinuesFromTheWinScreen) {
+    ASSERT_TRUE(Launch());
+    int code = -1;
+    const std::string out = Printed([&] { return RunAutoplay(*world, 1, frame); }, code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_THAT(out, HasSubstr("answering the terms of service dialog through its \"Accept\" button"));
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(autoplay level 1: WIN stars=[1-3] rate=[01]\.\d\d pot=\d+/\d+)")))
+        << out;
+    EXPECT_THAT(out, HasSubstr("next up: level 2"));
+    const SaveLoadData& record = GameC::Instance()->SaveLoadSystem().Data();
+    EXPECT_TRUE(record.PrivacyAccepted);
+    EXPECT_EQ(record.Level, 2);
+    EXPECT_EQ(record.PuckLevelsComplite, 1);
+}
