@@ -1,0 +1,170 @@
+#include "game/screens/MetaForm.h"
+
+#include "engine/data/StorageSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/core/GameC.h"
+#include "game/flow/MenuUI.h"
+#include "game/flow/MetaGameStateTwo.h"
+#include "game/garden/FlowerStand.h"
+#include "game/screens/Tutor3.h"
+#include "game/services/AdsHelper.h"
+
+#include <fmt/format.h>
+
+namespace game {
+
+namespace {
+
+void SetText(const pb::Handle<pb::UiText>& label, const std::string& text) {
+    if (pb::UiText* t = label.Get()) t->text = text;
+}
+
+void SetShown(const pb::Handle<pb::GameObject>& object, bool shown) {
+    if (pb::GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+bool Shown(const pb::Handle<pb::GameObject>& object) {
+    const pb::GameObject* o = object.Get();
+    return o && o->activeSelf();
+}
+
+} // namespace
+
+FlowerStand* MetaForm::Stand() {
+    GameC* game = GameC::Instance();
+    return game ? game->FlowerStand.Get() : nullptr;
+}
+
+void MetaForm::InitInternal() {
+    UIForm::InitInternal();
+    GameC* game = GameC::Instance();
+    if (!game) return;
+    if (!game->FirstStart && game->Level() > 3) SetShown(DalyForm, true);
+    game->FirstStart = false;
+    game->SaveLoadSystem().Data().FirstGame = false;
+}
+
+void MetaForm::ShowInternal() {
+    gameObject().SetActive(true);
+    GameC* game = GameC::Instance();
+    if (!game) return;
+    SetText(nextButtonText, fmt::format("{}", game->Level()));
+    FlowerStand* stand = Stand();
+    SetText(coinsText, fmt::format("{}", stand ? stand->CollectCoins() : 0));
+    auto* storage = world().GetSystem<pb::StorageSystem>();
+    tt = storage ? storage->store().GetInt(kTutorialKey, 0) : 0;
+    if (game->Level() == kTutorialLevel && tt == 0) {
+        if (Tutor3* tutor = Tutor3::Instance()) tutor->StartTutor();
+        tt = 1;
+        if (storage) storage->store().SetInt(kTutorialKey, 1);
+    }
+    // Showing again while shown (a shop closing) keeps a single hint routine.
+    StopRoutine(hint_);
+    hint_ = StartRoutine(Hint());
+}
+
+void MetaForm::HideInternal() {
+    UIForm::HideInternal();
+    StopRoutine(hint_);
+    hint_ = 0;
+    SetShown(_handAnim, false);
+}
+
+pb::Routine MetaForm::Hint() {
+    for (;;) {
+        co_await pb::Seconds{kHintSeconds};
+        FlowerStand* stand = Stand();
+        const bool canBuy = stand && stand->CheckFreePlace() && stand->CanBuy();
+        SetShown(_handAnim, canBuy);
+    }
+}
+
+void MetaForm::ShowShopButton(int i) {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    if (!menu) return;
+    UIForm* shop = i == 1 ? menu->ShopForm.Get() : i == 2 ? menu->ShopFormTwo.Get() : nullptr;
+    if (shop) shop->Show();
+}
+
+void MetaForm::NextStand() { State::Start<MetaGameStateTwo>(); }
+
+void MetaForm::Booster() {
+    AdsHelper* ads = AdsHelper::Instance();
+    if (!ads || !ads->IsRewardedReady("Booster")) return;
+    ads->ShowRewarded([](bool granted) {
+        if (!granted) return;
+        if (FlowerStand* stand = Stand()) stand->StartBoost();
+    });
+}
+
+void MetaForm::Collect() {
+    GameC* game = GameC::Instance();
+    if (!game) return;
+    FlowerStand* stand = Stand();
+    const int earned = stand ? stand->CollectCoins() : 0;
+    if (earned > 0) {
+        game->SetCoins(game->Coins() + earned);
+        game->SaveLoadSystem().Save();
+    }
+    CloseDaly();
+}
+
+void MetaForm::CollectX2() {
+    AdsHelper* ads = AdsHelper::Instance();
+    if (!ads || !ads->IsRewardedReady("CollectX2")) return;
+    pb::Handle<MetaForm> self(this);
+    ads->ShowRewarded([self](bool granted) {
+        GameC* game = GameC::Instance();
+        if (!granted || !game) return;
+        FlowerStand* stand = Stand();
+        game->SetCoins(game->Coins() + 2 * (stand ? stand->CollectCoins() : 0));
+        game->SaveLoadSystem().Save();
+        if (MetaForm* form = self.Get()) form->CloseDaly();
+    });
+}
+
+void MetaForm::CloseDaly() {
+    if (GameC* game = GameC::Instance()) game->SaveLoadSystem().Data().FirstGame = false;
+    SetShown(DalyForm, false);
+}
+
+void MetaForm::CloseNewLevel() { SetShown(NewLevelPanel, false); }
+
+void MetaForm::Play() {
+    FlowerStand* stand = Stand();
+    GameC* game = GameC::Instance();
+    if (stand && stand->veskOnPlace && game) game->StartNewGame();
+}
+
+void MetaForm::OpenWateringPanel() {
+    GameC* game = GameC::Instance();
+    if (game && game->Level() > 3 && !Shown(DalyForm)) SetShown(WateringForm, true);
+}
+
+void MetaForm::CloseWateringPanel() { SetShown(WateringForm, false); }
+
+pb::UiImage* MetaForm::FastBuyImage() {
+    pb::Button* button = FastBuy.Get();
+    return button ? button->gameObject().GetComponent<pb::UiImage>() : nullptr;
+}
+
+void MetaForm::SetFastBuyVisible(bool visible) {
+    if (pb::Button* button = FastBuy.Get()) button->gameObject().SetActive(visible);
+}
+
+void MetaForm::FastButton(const std::string& sprite, const std::string& cost) {
+    if (pb::UiImage* picture = fastButton.Get()) picture->sprite = sprite;
+    SetText(fastButtonText, cost);
+}
+
+void MetaForm::ShowNewLevel(const std::string& numberLevel) {
+    SetShown(NewLevelPanel, true);
+    SetText(NumberLevel, numberLevel);
+}
+
+} // namespace game

@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "game/flow/UIForm.h"
+#include "game/garden/GardenPorts.h"
+
+namespace pb {
+class Button;
+class GameObject;
+class UiImage;
+class UiText;
+} // namespace pb
+
+namespace game {
+
+class FlowerStand;
+
+/// The garden screen over the flower stand: play the next level, collect what the flowers
+/// earned while the game was closed (twice as much for an ad), the watering boost for an ad,
+/// fast-buy, the shop, the new-shop-level panel and a pointing hand when a purchase is possible.
+class MetaForm : public UIForm, public IGardenScreen {
+public:
+    static constexpr const char* kTutorialKey = "tt";
+    static constexpr int kTutorialLevel = 4;
+    static constexpr float kHintSeconds = 2;
+
+    pb::Handle<pb::UiText> nextButtonText;
+    pb::Handle<pb::UiText> coinsText;
+    pb::Handle<pb::GameObject> _handAnim;
+    pb::Handle<pb::UiText> fastButtonText;
+    /// The welcome-back panel with Collect and Collect x2.
+    pb::Handle<pb::GameObject> DalyForm;
+    pb::Handle<pb::GameObject> WateringForm;
+    pb::Handle<pb::UiImage> fastButton;
+    pb::Handle<pb::GameObject> NewLevelPanel;
+    pb::Handle<pb::UiText> NumberLevel;
+    pb::Handle<pb::Button> FastBuy;
+    int tt = 0;
+
+    void InitInternal() override;
+    void ShowInternal() override;
+    void HideInternal() override;
+
+    /// 1 opens the first shop, 2 the second; others nothing.
+    void ShowShopButton(int i);
+    void NextStand();
+    void Booster();
+    void Collect();
+    void CollectX2();
+    void CloseNewLevel();
+    void Play();
+    void OpenWateringPanel() override;
+    void CloseWateringPanel();
+
+    pb::UiImage* FastBuyImage() override;
+    void SetFastBuyVisible(bool visible) override;
+    void FastButton(const std::string& sprite, const std::string& cost) override;
+    void ShowNewLevel(const std::string& numberLevel) override;
+
+    static FlowerStand* Stand();
+
+private:
+    pb::Routine Hint();
+    void CloseDaly();
+
+    pb::RoutineId hint_ = 0;
+};
+
+} // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/Component.h"
+#include "game/garden/GardenPorts.h"
+
+namespace pb {
+class Button;
+class GameObject;
+class UiText;
+} // namespace pb
+
+namespace game {
+
+/// The garden tutorial at level 4: only the buy button works; after one purchase the player
+/// merges on the stand; the first merge into a new stage points at play, and play ends it.
+class Tutor3 : public pb::Component, public IGardenTutorial {
+public:
+    /// The first Tutor3 created (null when there is none).
+    static Tutor3* Instance() { return instance; }
+
+    pb::Handle<pb::Button> _play;
+    pb::Handle<pb::Button> _buy;
+    pb::Handle<pb::Button> _store;
+    /// The hand pointing at play.
+    pb::Handle<pb::GameObject> _anim;
+    /// The tutorial overlay (its hint card).
+    pb::Handle<pb::GameObject> _off;
+    /// The hint card's text, one message per step.
+    pb::Handle<pb::UiText> _message;
+    std::string buyMessage = "Tap the flower button to buy your first flower";
+    std::string mergeMessage = "Drag a flower onto an equal one to merge them";
+    std::string playMessage = "A new flower! Now play the next level";
+    bool _tutor = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void StartTutor();
+    void SecondStage();
+    void ThirdStage();
+    void Finish();
+    bool TutorOn() const { return _tutor; }
+
+    bool TutorialRunning() const override { return TutorOn(); }
+    void AdvanceTo(int stage) override;
+
+private:
+    void SetMessage(const std::string& text);
+
+    static Tutor3* instance;
+    pb::ListenerId buyListener_ = 0;
+    pb::ListenerId playListener_ = 0;
+};
+
+} // namespace game
