@@ -1,0 +1,503 @@
+#include "game/garden/FlowerStand.h"
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/data/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/core/AudioManagers.h"
+#include "game/core/GameC.h"
+#include "game/core/InputController.h"
+#include "game/flow/MenuUI.h"
+#include "game/flow/UIForm.h"
+#include "game/garden/Flower.h"
+#include "game/garden/FlowerBox.h"
+#include "game/garden/GardenMath.h"
+#include "game/garden/GardenResources.h"
+#include "game/garden/GardenStateHooks.h"
+#include "game/garden/Watering.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+const glm::vec4 kGray(0.55f, 0.55f, 0.55f, 1.0f);
+const glm::vec4 kWhite(1.0f);
+
+/// Hint limits: the idle hint offers a merge only below these stages.
+int HintLimit(int type) {
+    switch (type) {
+    case 0: return 9;
+    case 1: return 11;
+    case 2: return 15;
+    case 3: return 11;
+    default: return -1;
+    }
+}
+
+void SetLabel(pb::GameObject* label, const std::string& text) {
+    if (!label) return;
+    if (auto* mesh = label->GetComponentInChildren<pb::TextMesh>(true)) mesh->SetText(text);
+    if (auto* ui = label->GetComponentInChildren<pb::UiText>(true)) ui->text = text;
+}
+
+SaveLoadData* Record() {
+    GameC* game = GameC::Instance();
+    return game ? &game->SaveLoadSystem().Data() : nullptr;
+}
+
+void SaveRecord() {
+    if (GameC* game = GameC::Instance()) game->SaveLoadSystem().Save();
+}
+
+void PlaySound(SoundCollection clip) {
+    if (GameC* game = GameC::Instance())
+        if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(clip);
+}
+
+} // namespace
+
+void FlowerStand::Awake() {
+    AddGardenResources(world());
+    // Phones end a game by sending it to the background: the stand keeps its moment then.
+    focusListener_ = world().OnFocusChanged.Subscribe([this](bool focused) {
+        if (!focused && initialised_) SaveStand();
+    });
+}
+
+void FlowerStand::OnDestroy() {
+    world().OnFocusChanged.Unsubscribe(focusListener_);
+    FinishMergeFlower::OnFlowerMergeFinish.UnsubscribeOwner(this);
+}
+
+PlaceOnFlowerStand* FlowerStand::Place(int index) const {
+    if (index < 0 || size_t(index) >= flowerPlaces.size()) return nullptr;
+    return flowerPlaces[size_t(index)].Get();
+}
+
+IGardenScreen* FlowerStand::GardenScreen() const {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    return menu ? dynamic_cast<IGardenScreen*>(menu->MetaForm.base()) : nullptr;
+}
+
+IFlowerShop* FlowerStand::FlowerShop() const {
+    GameC* game = GameC::Instance();
+    return game ? dynamic_cast<IFlowerShop*>(game->Shop.base()) : nullptr;
+}
+
+IStageProgress* FlowerStand::StageProgress() const {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    return menu ? dynamic_cast<IStageProgress*>(menu->StageDemoForm.base()) : nullptr;
+}
+
+UIForm* FlowerStand::MetaForm() const {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    return menu ? menu->MetaForm.base() : nullptr;
+}
+
+UIForm* FlowerStand::MargePanel() const {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    return menu ? menu->MargePanel.base() : nullptr;
+}
+
+Flower* FlowerStand::CreateFlower(glm::vec3 worldPosition) {
+    pb::GameObject* g = pb::Instantiate(world(), flowerTemplate, &gameObject(), worldPosition);
+    Flower* f = g ? g->GetComponent<Flower>() : nullptr;
+    if (g && !f) {
+        pb::log::Error("FlowerStand: the flower template {} has no Flower component", flowerTemplate.path());
+        world().Destroy(g);
+    }
+    return f;
+}
+
+void FlowerStand::LinkPlace(PlaceOnFlowerStand& place, Flower& f) {
+    place.SetFlower(&f);
+    f.SetPlaceOnFlowerStand(&place);
+}
+
+void FlowerStand::Init() {
+    GameScene::Init();
+    if (Watering* can = watering.Get()) can->Init();
+    openShelf = 4;
+    SaveLoadData* data = Record();
+    if (!data) return;
+    for (const ShopSaver& entry : data->Flowers) {
+        if (entry.earning == 0) continue;
+        PlaceOnFlowerStand* place = Place(entry.place);
+        if (!place || entry.Type < 0 || entry.Type >= FlowerModel::kTypes || entry.Stage < 0 ||
+            entry.Stage >= FlowerModel::StageCount(entry.Type)) {
+            pb::log::Warning("FlowerStand: skipped a saved flower (type {}, stage {}, place {})", entry.Type,
+                             entry.Stage, entry.place);
+            continue;
+        }
+        Flower* f = CreateFlower(place->transform().position());
+        if (!f) continue;
+        f->Init(entry.Type, entry.Stage, entry.earning, false);
+        LinkPlace(*place, *f);
+        InstantiateBoxFlower(*f);
+        f->onPlace = true;
+    }
+    openShelf = StartShelfs();
+    BugsShelfs();
+    // Measured in 64 bits: a record from long ago or a clock set back must neither wrap nor
+    // pay for negative time.
+    const pb::DateTime now = pb::DateTime::Now(world().dateTime());
+    const pb::DateTime saved = pb::DateTime::FromBinary(data->DateTime, world().dateTime());
+    const int64_t away = (now - saved).Ticks() / pb::TimeSpan::TicksPerSecond;
+    lastTime = int(std::clamp<int64_t>(away, 0, kMaxAwaySeconds));
+    SaveRecord();
+    initialised_ = true;
+}
+
+int FlowerStand::StartShelfs() {
+    const SaveLoadData* data = Record();
+    const int stage = data ? std::max(data->ShopStage, 0) : 0;
+    openShelf = 4;
+    for (int i = 0; i < stage && openShelf < kPlaces; ++i) openShelf += 2;
+    return openShelf;
+}
+
+void FlowerStand::BugsShelfs() {
+    auto hide = [this](size_t i) {
+        if (i < shelfs.size())
+            if (pb::GameObject* cover = shelfs[i].Get()) cover->SetActive(false);
+    };
+    auto locksOn = [this](int a, int b) {
+        const int at[2] = {a, b};
+        for (size_t i = 0; i < 2 && i < locks.size(); ++i) {
+            pb::GameObject* lock = locks[i].Get();
+            PlaceOnFlowerStand* place = Place(at[i]);
+            if (!lock) continue;
+            if (place) lock->transform().SetLocalPosition(place->transform().localPosition());
+            lock->SetActive(true);
+        }
+    };
+    auto locksOff = [this] {
+        for (auto& l : locks)
+            if (pb::GameObject* lock = l.Get()) lock->SetActive(false);
+    };
+    if (openShelf < 5) return;
+    hide(0);
+    locksOn(6, 7);
+    if (openShelf < 7) return;
+    locksOff();
+    if (openShelf < 9) return;
+    hide(1);
+    locksOn(10, 11);
+    if (openShelf < 11) return;
+    locksOff();
+    if (openShelf < 13) return;
+    hide(2);
+    locksOn(14, 15);
+    if (openShelf < 15) return;
+    locksOff();
+}
+
+void FlowerStand::StartScene() {
+    GameScene::StartScene();
+    GameC* game = GameC::Instance();
+    SaveLoadData* data = Record();
+    if (!game || !data) return;
+
+    if (data->LeykaTime <= 0 && !game->FirstStart && game->Level() > 4)
+        if (IGardenScreen* screen = GardenScreen()) screen->OpenWateringPanel();
+    WateringLastTime = MinutesSinceBoostStart();
+    StartBoostWatch();
+    if (int64_t(data->LeykaTime) - WateringLastTime <= 0) {
+        data->LeykaTime = 0;
+        EndBoost();
+    } else {
+        if (Watering* can = watering.Get()) {
+            can->SetVisible(false);
+            can->StartAnim();
+        }
+        BoosterIndex = 0.5f;
+    }
+
+    if (IStageProgress* progress = StageProgress())
+        if (!progress->NewStageShop().IsSubscribed(this)) progress->NewStageShop().Subscribe([this] { NewStageShop(); }, this);
+
+    if (!CameraPositions.empty()) SetCamera(0, 0);
+    if (pb::Camera* camera = pb::Camera::Main(world())) camera->fieldOfView = 10;
+
+    for (auto& h : flowers)
+        if (Flower* f = h.Get()) InstantiateBoxFlower(*f);
+
+    lastFlower = data->lastFlower;
+    if (lastFlower.Earing == 0) lastFlower.Earing = 4;
+    SaveStand();
+
+    if (game::InputController* input = game->InputController.Get()) {
+        input->SetInteractable(true);
+        if (!input->OnTouch.IsSubscribed(this)) input->OnTouch.Subscribe([this] { FinishTutor(); }, this);
+        if (!input->OnTutorial.IsSubscribed(this)) input->OnTutorial.Subscribe([this] { StartTutor(); }, this);
+    }
+
+    if (Earing != 0) {
+        pb::log::Info("SPAWNNNN");
+        Spawn(Type, Stage, Earing, true);
+        Earing = 0;
+    }
+
+    for (auto& p : flowerPlaces)
+        if (PlaceOnFlowerStand* place = p.Get())
+            if (Flower* f = place->Flower())
+                if (pb::TextMesh* label = f->SpawnText()) label->gameObject().SetActive(false);
+
+    if (!FinishMergeFlower::OnFlowerMergeFinish.IsSubscribed(this))
+        FinishMergeFlower::OnFlowerMergeFinish.Subscribe([this] { FinishAnim(); }, this);
+    if (!game->OnCoinsChange.IsSubscribed(this)) game->OnCoinsChange.Subscribe([this](int c) { RecheckFastButton(c); }, this);
+    CheckFastButton();
+}
+
+void FlowerStand::StopScene() {
+    FinishPendingMerges();
+    GameC* game = GameC::Instance();
+    if (pb::Camera* camera = SceneCamera.Get()) {
+        if (pb::GameObject* home = game ? game->DefaultCameraPosition.Get() : nullptr) {
+            camera->transform().SetParent(&home->transform(), false);
+            camera->transform().SetLocalPosition(glm::vec3(0));
+            camera->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        }
+    }
+    GameScene::StopScene();
+    for (auto& h : flowers)
+        if (Flower* f = h.Get()) {
+            f->DropFlower.UnsubscribeOwner(this);
+            f->MoveFlower.UnsubscribeOwner(this);
+            f->MergeNewType.UnsubscribeOwner(this);
+        }
+    if (game) {
+        if (game::InputController* input = game->InputController.Get()) {
+            input->SetInteractable(false);
+            input->OnTouch.UnsubscribeOwner(this);
+            input->OnTutorial.UnsubscribeOwner(this);
+        }
+        game->OnCoinsChange.UnsubscribeOwner(this);
+    }
+    if (IStageProgress* progress = StageProgress()) progress->NewStageShop().UnsubscribeOwner(this);
+    FinishMergeFlower::OnFlowerMergeFinish.UnsubscribeOwner(this);
+    if (Watering* can = watering.Get()) can->StopAnim();
+    SaveStand();
+}
+
+void FlowerStand::InstantiateBoxFlower(Flower& f) {
+    if (!f.DropFlower.IsSubscribed(this)) f.DropFlower.Subscribe([this](Flower& x) { DropFlower(x); }, this);
+    if (!f.MoveFlower.IsSubscribed(this)) f.MoveFlower.Subscribe([this](Flower& x) { MoveFlower(x); }, this);
+    if (!f.MergeNewType.IsSubscribed(this))
+        f.MergeNewType.Subscribe([this](int t, int s, int e) { MergeNewType(t, s, e); }, this);
+}
+
+void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
+    const glm::vec3 carrier = takeFlowerWithVesk ? takeFlowerWithVesk->transform().position() : glm::vec3(0);
+    // The won flower is queued whenever no place is free now; trusting the last check's
+    // answer would lose a flower won after a purchase took the last place.
+    if (spawnWithVesk) {
+        veskOnPlace = false;
+        if (!CheckFreePlace()) {
+            if (Flower* f = CreateFlower(carrier)) {
+                flowers.emplace_back(f);
+                waitingFlowers.emplace_back(f);
+                f->Init(type, stage, earning, false);
+                InstantiateBoxFlower(*f);
+                const glm::vec3 holder =
+                    WaitingFlowersPlaseHolder ? WaitingFlowersPlaseHolder->transform().localPosition() : carrier;
+                f->MoveFlowerWithVesk(holder, nullptr);
+                f->marge = true;
+                f->SetShadow(false);
+            }
+            CheckFastButton();
+        }
+    }
+    for (int i = 0; i < openShelf; ++i) {
+        PlaceOnFlowerStand* place = Place(i);
+        if (!place) continue;
+        if (place->Flower()) {
+            StandIsFull = false;
+            continue;
+        }
+        const glm::vec3 at = place->transform().localPosition();
+        Flower* f = nullptr;
+        if (spawnWithVesk) {
+            veskOnPlace = false;
+            f = CreateFlower(carrier);
+            if (!f) break;
+            f->SetShadow(false);
+            f->marge = true;
+            f->Init(type, stage, earning, false);
+            InstantiateBoxFlower(*f);
+        } else {
+            f = CreateFlower(at);
+            if (!f) break;
+            pb::GameObject* boxObject = pb::Instantiate(world(), flowerBox, &gameObject(), at + glm::vec3(0, 15, 0));
+            if (FlowerBox* box = boxObject ? boxObject->GetComponent<FlowerBox>() : nullptr)
+                box->Init(type, stage, earning, place, f);
+            f->Init(-1, stage, earning, false);
+            PlaySound(SoundCollection::box_down);
+        }
+        flowers.emplace_back(f);
+        LinkPlace(*place, *f);
+        if (spawnWithVesk) {
+            f->MoveFlowerWithVesk(at, place);
+        } else {
+            f->MoveOnPlace(at);
+            lastFlower = {type, stage, earning};
+            if (SaveLoadData* data = Record()) data->lastFlower = lastFlower;
+        }
+        break;
+    }
+    SetWaitingText();
+    CheckFastButton();
+    SaveStand();
+}
+
+bool FlowerStand::CheckFreePlace() {
+    for (int i = 0; i < openShelf; ++i) {
+        PlaceOnFlowerStand* place = Place(i);
+        if (!place) continue;
+        if (!place->Flower()) {
+            StandIsFull = true;
+            return true;
+        }
+        StandIsFull = false;
+    }
+    return openShelf <= 0 ? StandIsFull : false;
+}
+
+void FlowerStand::DropWaitingFlower() {
+    auto it = std::find_if(waitingFlowers.begin(), waitingFlowers.end(), [](const pb::Handle<Flower>& h) { return bool(h); });
+    if (it == waitingFlowers.end()) return;
+    PlaceOnFlowerStand* free = nullptr;
+    for (int i = 0; i < openShelf && !free; ++i)
+        if (PlaceOnFlowerStand* place = Place(i); place && !place->Flower()) free = place;
+    if (!free) return;
+    Flower* f = it->Get();
+    const glm::vec3 at = free->transform().localPosition();
+    f->transform().SetLocalPosition(at + glm::vec3(0, 10, 0));
+    f->gameObject().SetActive(true);
+    f->MoveOnPlace(at);
+    LinkPlace(*free, *f);
+    waitingFlowers.erase(it);
+    SetWaitingText();
+}
+
+void FlowerStand::SetWaitingText() {
+    SetLabel(WaitingFlowerText.Get(), std::to_string(waitingFlowers.size()));
+    if (pb::GameObject* badge = waitingBadge.Get()) badge->SetActive(!waitingFlowers.empty());
+}
+
+void FlowerStand::SaveStand() {
+    SaveLoadData* data = Record();
+    if (!data) return;
+    for (size_t i = 0; i < data->Flowers.size(); ++i) {
+        const PlaceOnFlowerStand* place = Place(int(i));
+        const Flower* f = place ? place->Flower() : nullptr;
+        data->Flowers[i] = f && f->Type() != -1 ? ShopSaver{f->Type(), f->Stage(), int(i), f->Earning()} : ShopSaver{};
+    }
+    CalculateCoinPerSeconds();
+    data->DateTime = pb::DateTime::Now(world().dateTime()).ToBinary();
+    SaveRecord();
+}
+
+void FlowerStand::CheckFastButton() {
+    IGardenScreen* screen = GardenScreen();
+    pb::UiImage* image = screen ? screen->FastBuyImage() : nullptr;
+    if (screen) screen->SetFastBuyVisible(true);
+    if (image) image->color = kGray;
+    _canBuy = false;
+    IFlowerShop* shop = FlowerShop();
+    GameC* game = GameC::Instance();
+    const SaveLoadData* data = Record();
+    if (!shop || !game || !data) return;
+    const float coins = float(game->Coins());
+    const int tabs = std::min(data->shopStagesOpen, shop->TabCount());
+    int best = 0;
+    for (int tab = 0; tab < tabs; ++tab) {
+        for (int row = 0; row < shop->RowCount(tab); ++row) {
+            IShopRow* r = shop->Row(tab, row);
+            if (!r || !(r->Opened() || r->FirstPanel())) continue;
+            const bool affordable = r->CurrentCost() <= coins;
+            if (!_canBuy) {
+                if (screen) screen->FastButton(r->Sprite(), r->CostText());
+                if (affordable) {
+                    best = r->Earning();
+                    _canBuy = true;
+                }
+            } else if (affordable && r->Earning() > best) {
+                if (screen) screen->FastButton(r->Sprite(), r->CostText());
+                best = r->Earning();
+            }
+        }
+    }
+    if (!_canBuy) return;
+    if (CheckFreePlace()) {
+        if (image) image->color = kWhite;
+    } else {
+        _canBuy = false;
+    }
+}
+
+void FlowerStand::SpawnButton() {
+    IFlowerShop* shop = FlowerShop();
+    GameC* game = GameC::Instance();
+    const SaveLoadData* data = Record();
+    if (shop && game && data) {
+        const float coins = float(game->Coins());
+        IShopRow* chosen = nullptr;
+        const int tabs = std::min(data->shopStagesOpen, shop->TabCount());
+        for (int tab = 0; tab < tabs; ++tab)
+            for (int row = 0; row < shop->RowCount(tab); ++row) {
+                IShopRow* r = shop->Row(tab, row);
+                if (!r || !(r->Opened() || r->FirstPanel()) || r->CurrentCost() > coins) continue;
+                if (!chosen || r->Earning() > chosen->Earning()) chosen = r;
+            }
+        if (chosen) chosen->BuyButton(chosen->Type());
+    }
+    CheckFastButton();
+}
+
+void FlowerStand::RecheckFastButton(int) { CheckFastButton(); }
+
+void FlowerStand::StartTutor() {
+    if (!tutor) return;
+    Tutor();
+    tutor = false;
+}
+
+void FlowerStand::FinishTutor() {
+    if (Flower* hint = tutorFlower.Get()) world().Destroy(&hint->gameObject());
+    tutorFlower = nullptr;
+    tutor = true;
+}
+
+void FlowerStand::Tutor() {
+    tutorFlower = nullptr;
+    for (size_t i = 0; i < flowerPlaces.size(); ++i) {
+        PlaceOnFlowerStand* a = flowerPlaces[i].Get();
+        const Flower* fa = a ? a->Flower() : nullptr;
+        if (!fa) continue;
+        for (size_t j = 0; j < flowerPlaces.size(); ++j) {
+            PlaceOnFlowerStand* b = flowerPlaces[j].Get();
+            const Flower* fb = b ? b->Flower() : nullptr;
+            if (!fb || fb == fa || fb->Stage() >= HintLimit(fb->Type())) continue;
+            if (fb->Type() != fa->Type() || fb->Stage() != fa->Stage()) continue;
+            Flower* hint = CreateFlower(a->transform().position());
+            if (!hint) return;
+            tutorFlower = hint;
+            hint->Init(fb->Type(), fb->Stage(), 0, true);
+            hint->MoveTutor(b->transform().position(), a->transform().position());
+            return;
+        }
+    }
+}
+
+} // namespace game

@@ -1,0 +1,173 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/data/TemplateRef.h"
+#include "game/core/GameScene.h"
+#include "game/core/SaveLoadData.h"
+#include "game/garden/GardenPorts.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pb {
+class GameObject;
+}
+
+namespace game {
+
+class Flower;
+class FlowerBox;
+class PlaceOnFlowerStand;
+class UIForm;
+class Watering;
+struct ShopPanels;
+
+/// The garden: 16 places on four shelves, the flowers on them, the queue of flowers waiting
+/// for a place, the covers of closed shelves; merging, earnings, offline earnings and the
+/// watering boost. The stand node sits at the world origin unrotated and unscaled, so local
+/// and world positions of its places and flowers agree.
+class FlowerStand : public GameScene {
+public:
+    static constexpr int kPlaces = 16;
+    /// The longest absence that pays, in seconds.
+    static constexpr int kMaxAwaySeconds = 43000;
+
+    std::vector<pb::Handle<PlaceOnFlowerStand>> flowerPlaces;
+    /// Every flower Spawn created (queued ones and placeholders too); never shrinks.
+    std::vector<pb::Handle<Flower>> flowers;
+    pb::TemplateRef flowerTemplate;
+    float mergeSpeed = 12;
+    /// The trash target; a UI element's screen rect centre, or a scene object's projection.
+    pb::Handle<pb::GameObject> basket;
+    float conectDistance = 1.4f;
+    /// Where carried flowers appear: the carrier's hands.
+    pb::Handle<pb::GameObject> takeFlowerWithVesk;
+    /// The queue length label (a TextMesh or a UI Text).
+    pb::Handle<pb::GameObject> WaitingFlowerText;
+    std::vector<pb::Handle<Flower>> waitingFlowers;
+    pb::TemplateRef flowerBox;
+    /// Covers of the closed shelves (places 4-7, 8-11, 12-15).
+    std::vector<pb::Handle<pb::GameObject>> shelfs;
+    /// The two lock markers of a half-open shelf.
+    std::vector<pb::Handle<pb::GameObject>> locks;
+    pb::TemplateRef mergeNewType;
+    pb::Handle<pb::GameObject> MoveFlowerMerge;
+    std::vector<std::shared_ptr<const ShopPanels>> shopPanels;
+    /// Backdrop behind the reveal of a first merge.
+    pb::Handle<pb::GameObject> bg;
+    std::vector<std::string> FlowerName;
+    /// Where queued flowers wait, hidden.
+    pb::Handle<pb::GameObject> WaitingFlowersPlaseHolder;
+    /// A merge opened a further shop row of this type.
+    pb::Event<int> OpenNewFlower;
+    /// The last free-place check found a free open place.
+    bool StandIsFull = false;
+    /// The flower won in the last level; Earing 0 means none.
+    int Type = 0;
+    int Stage = 0;
+    int Earing = 0;
+    /// Payout-interval factor of every flower: 1, or 0.5 while the watering boost runs.
+    float BoosterIndex = 1;
+    pb::Handle<game::Watering> watering;
+    /// No carried flower is on its way.
+    bool veskOnPlace = true;
+    int openShelf = 4;
+    game::LastFlower lastFlower;
+    pb::Handle<Flower> moveFlower;
+    pb::Handle<Flower> tutorFlower;
+    /// The idle hint may be shown.
+    bool tutor = true;
+    int totalEarningForseconds = 0;
+    /// Seconds the game was away, capped; computed by Init.
+    int lastTime = 0;
+    /// Whole minutes since the boost started; computed by StartScene.
+    int WateringLastTime = 0;
+    pb::Handle<pb::GameObject> currentMerge;
+    int _lastOpen = 0;
+    bool _canBuy = false;
+    /// The carrier's badge with the queue length, shown while a flower waits.
+    pb::Handle<pb::GameObject> waitingBadge;
+
+    void Init() override;
+    void StartScene() override;
+    void StopScene() override;
+
+    void Spawn(int type, int stage, int earning, bool spawnWithVesk);
+    void SpawnWithVesk(int type, int stage, int earing) { Spawn(type, stage, earing, true); }
+    bool CheckFreePlace();
+    void DropWaitingFlower();
+    void InstantiateBoxFlower(Flower& f);
+    void SaveStand();
+    int StartShelfs();
+    void BugsShelfs();
+    void SpawnButton();
+    bool CanBuy() const { return _canBuy; }
+    void CheckFastButton();
+    void Tutor();
+    void StartTutor();
+    void FinishTutor();
+
+    void MoveFlower(Flower& f);
+    void DropFlower(Flower& f);
+    void MergeNewType(int type, int stage, int earning);
+    void MoveMergeFlower(int type, int stage, int earning, PlaceOnFlowerStand* pf);
+    void FinishAnim();
+    void NewStageShop();
+    void OpenShopStage();
+    int CalculateCoinPerSeconds();
+    int CollectCoins();
+    bool CheckBoost() const;
+    void RefreshLastOpen() { _lastOpen = 0; }
+    void RecheckFastButton(int coins);
+    /// Books 30 more minutes of watering (the garden screen's booster, after its reward).
+    void StartBoost();
+
+    /// The screens and the shop this stand talks to, or null where the scene has none.
+    IGardenScreen* GardenScreen() const;
+    IFlowerShop* FlowerShop() const;
+    IStageProgress* StageProgress() const;
+    UIForm* MetaForm() const;
+    UIForm* MargePanel() const;
+
+    /// Place `index` (0..15), or null.
+    PlaceOnFlowerStand* Place(int index) const;
+    /// Whole minutes since the boost started, never negative (the clock may have been set back).
+    int MinutesSinceBoostStart() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    pb::Routine Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower, glm::vec3 finishPos,
+                      std::function<void(bool)> done);
+    pb::Routine CheckFinishAnimMerge(std::function<void(bool)> done);
+    pb::Routine CheckEndOfBoost();
+    void EndBoost();
+    Flower* CreateFlower(glm::vec3 worldPosition);
+    void LinkPlace(PlaceOnFlowerStand& place, Flower& f);
+    void SetWaitingText();
+    void ShowPlaceMarks(bool circles, bool circlesDown);
+    glm::vec3 TrashPoint(const glm::vec3& flowerLocal) const;
+    void FinishPendingMerges();
+    void StartBoostWatch();
+
+    bool initialised_ = false;
+    pb::ListenerId focusListener_ = 0;
+    pb::RoutineId boostWatch_ = 0;
+    // A merge or reveal cut short by the garden closing completes at once instead of leaving
+    // its flowers frozen mid-animation.
+    struct PendingMerge {
+        int token = 0;
+        pb::RoutineId routine = 0;
+        std::function<void()> complete;
+    };
+    std::vector<PendingMerge> pendingMerges_;
+    int nextMergeToken_ = 0;
+    int AddPendingMerge(std::function<void()> complete);
+    void DropPendingMerge(int token);
+};
+
+} // namespace game
