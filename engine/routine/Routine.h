@@ -118,6 +118,8 @@ struct RealSeconds {
 };
 
 /// Waits until the predicate holds, checked once per frame from the next frame on.
+/// With g++ 12, name it before awaiting when its lambda captures anything with a destructor
+/// (`Until wait{...}; co_await wait;`): a temporary one is destroyed twice.
 struct Until {
     std::function<bool()> pred;
     bool await_ready() const noexcept { return false; }
