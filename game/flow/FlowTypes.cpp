@@ -148,7 +148,10 @@ void RegisterSmallScreens() {
         .Field("text", &ConsentDialogUI::text)
         .Field("privacyLink", &ConsentDialogUI::privacyLink)
         .Field("rows", &ConsentDialogUI::rows)
-        .Field("buttonLabel", &ConsentDialogUI::buttonLabel);
+        .Field("buttonLabel", &ConsentDialogUI::buttonLabel)
+        .Field("card", &ConsentDialogUI::card)
+        .Field("cardHeight", &ConsentDialogUI::cardHeight)
+        .Field("rowsHeight", &ConsentDialogUI::rowsHeight);
 
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<RateUsForm>("RateUsForm", "Rate", &RateUsForm::Rate);

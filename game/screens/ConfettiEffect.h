@@ -13,7 +13,7 @@ public:
 
     int count = 90;
     /// Seconds the burst lasts.
-    float duration = 3.2f;
+    float duration = 4.0f;
     /// Piece size, canvas units.
     glm::vec2 pieceSize{26.0f, 14.0f};
     std::vector<glm::vec4> colors{{1.0f, 0.42f, 0.52f, 1.0f}, {1.0f, 0.78f, 0.2f, 1.0f}, {0.36f, 0.8f, 0.5f, 1.0f},

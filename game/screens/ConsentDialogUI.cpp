@@ -70,6 +70,7 @@ void ConsentDialogUI::Refresh() {
     SetText(text, d.text);
     SetText(buttonLabel, d.button);
     if (pb::GameObject* link = privacyLink.Get()) link->SetActive(!d.privacyPolicyUrl.empty());
+    if (pb::UiRect* c = card.Get()) c->sizeDelta.y = cardHeight - (d.sections.empty() ? rowsHeight : 0.0f);
     for (size_t i = 0; i < rows.size(); ++i) {
         ConsentToggleRow* row = rows[i].Get();
         if (!row) continue;

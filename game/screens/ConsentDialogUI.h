@@ -51,6 +51,10 @@ public:
     pb::Handle<pb::GameObject> privacyLink;
     std::vector<pb::Handle<ConsentToggleRow>> rows;
     pb::Handle<pb::UiText> buttonLabel;
+    /// The dialog's card: as tall as cardHeight with its toggle sections, rowsHeight less without.
+    pb::Handle<pb::UiRect> card;
+    float cardHeight = 1180;
+    float rowsHeight = 300;
 
     /// The dialog's one button: accepts the terms or confirms the consent toggles.
     void Press();

@@ -297,7 +297,11 @@ int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::f
     // The checker plays the levels, not the dialogs: the terms and consent are answered for it.
     if (kits) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::AcceptAll);
     const SaveLoadData saved = game->SaveLoadSystem().Data();
-    const std::vector<int> list = levels.empty() ? AllLevels() : levels;
+    // Level numbers start at 1; a bare flag may arrive as a lone 0 from the command line.
+    std::vector<int> list;
+    for (int n : levels)
+        if (n >= 1) list.push_back(n);
+    if (list.empty()) list = AllLevels();
     int failed = 0;
     for (int level : list) {
         if (!Settle(world, runFrame)) break;

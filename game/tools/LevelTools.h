@@ -12,7 +12,7 @@ namespace game {
 /// real input path (synthetic touches at the control's screen position via InputSystem::InjectTouch;
 /// a pull drags along the pin's axis) and the real states; prints one line per level:
 /// "level 3: WIN stars=3 rate=0.95 pot=19/20 frames=412"; returns 1 when any level does not win.
-/// No level numbers: every shipped level. The saved record is restored afterwards.
+/// No level numbers (or only 0): every shipped level. The saved record is restored afterwards.
 int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::function<bool()>& runFrame);
 /// --autoplay N: plays N levels through the whole flow (start, terms and consent accepted, the
 /// recorded solution, win screen Continue) printing one line per level; where the flow reaches a
