@@ -87,6 +87,11 @@ glm::vec3 LevelPlayer::GrabPoint(const std::string& target) {
         if (shutter->pin) return shutter->pin->transform().position();
     if (auto* cart = g->GetComponent<game::Vagon>())
         if (cart->Pin) return cart->Pin->transform().position();
+    // Fingers take a pin near its handle, as players do: where pins cross, the middle is ambiguous.
+    if (auto* pin = g->GetComponent<game::Pin>(); pin && pin->Loop1 && pin->Loop2) {
+        const glm::vec3 a = pin->Loop1->transform().position(), b = pin->Loop2->transform().position();
+        return a + (b - a) * 0.8f;
+    }
     return g->transform().position();
 }
 
@@ -123,9 +128,11 @@ void LevelPlayer::Schedule(const std::string& action, const std::string& target,
     add(frame + kDragFrames + 1 + int(hold / kDt), pb::TouchPhase::Ended, axis * distance);
 }
 
-LevelResult LevelPlayer::PlaySolution(float timeout) {
+LevelResult LevelPlayer::PlaySolution(float timeout) { return PlayRecorded("solution", timeout); }
+
+LevelResult LevelPlayer::PlayRecorded(const std::string& key, float timeout) {
     const pb::DataDocument doc = pb::DataDocument::Load(ContentRoot() / file_, file_);
-    const pb::DataValue solution = doc.root().Get("solution");
+    const pb::DataValue solution = doc.root().Get(key);
     for (size_t i = 0; i < solution.Size(); ++i) {
         const pb::DataValue a = solution.At(i);
         const int frame = int(a.Get("time").AsFloat() / kDt + 0.5f);

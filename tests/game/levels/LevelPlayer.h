@@ -41,6 +41,8 @@ public:
 
     /// Plays the level file's recorded solution until the level ends or `timeout` seconds pass.
     LevelResult PlaySolution(float timeout = 40);
+    /// Plays the actions under another key of the level file ("mistake": a play that must lose).
+    LevelResult PlayRecorded(const std::string& key, float timeout = 40);
     /// The same with no touches at all.
     LevelResult PlayIdle(float timeout);
 

@@ -1,8 +1,10 @@
+#include "engine/data/DataValue.h"
 #include "game/levels/Ball.h"
 #include "tests/game/levels/LevelPlayer.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace game;
 using leveltest::LevelPlayer;
@@ -15,7 +17,17 @@ int ShippedLevels() {
     return n;
 }
 
+std::vector<int> LevelsWithAMistake() {
+    std::vector<int> out;
+    for (int n = 1; n <= ShippedLevels(); ++n) {
+        const auto file = LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json");
+        if (pb::DataDocument::Load(file, file.string()).root().Has("mistake")) out.push_back(n);
+    }
+    return out;
+}
+
 class LevelSolution : public ::testing::TestWithParam<int> {};
+class LevelMistake : public ::testing::TestWithParam<int> {};
 
 } // namespace
 
@@ -34,4 +46,11 @@ TEST_P(LevelSolution, WithoutATouchNoBallReachesThePot) {
     EXPECT_NE(r.result, WinConditions::Win);
 }
 
+TEST_P(LevelMistake, TheRecordedMistakeLoses) {
+    LevelPlayer player(GetParam());
+    const leveltest::LevelResult r = player.PlayRecorded("mistake");
+    EXPECT_EQ(r.result, WinConditions::Lose) << "level " << GetParam() << ": " << r.inPot << "/" << r.maxBalls;
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::Range(1, ShippedLevels() + 1));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelMistake, ::testing::ValuesIn(LevelsWithAMistake()));
