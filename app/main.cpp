@@ -2,6 +2,10 @@
 #include "app/Host.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     AppOptions o;
@@ -19,12 +23,25 @@ int main(int argc, char** argv) {
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::PositiveNumber);
     cli.add_flag("--print-save", o.printSave, "Print the saved record and exit");
     cli.add_flag("--reset-save", o.resetSave, "Clear the saved record and exit");
-    auto* check = cli.add_option("--check-levels", o.checkLevelNumbers,
+    std::vector<std::string> checkArgs;
+    auto* check = cli.add_option("--check-levels", checkArgs,
                                  "Replay the recorded solution of each level (all when none given) and exit");
     check->expected(0, -1);
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
     o.checkLevels = cli.count("--check-levels") > 0;
+    for (const std::string& a : checkArgs) {
+        if (a.empty()) continue; // the option given without numbers: every level
+        try {
+            size_t used = 0;
+            const int n = std::stoi(a, &used);
+            if (used != a.size() || n < 1) throw std::invalid_argument(a);
+            o.checkLevelNumbers.push_back(n);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "--check-levels: '%s' is not a level number (1 or more)\n", a.c_str());
+            return 2;
+        }
+    }
     return RunPinbloom(o, argv[0]);
 }
