@@ -18,6 +18,7 @@
 #include "game/tools/SolutionPlayer.h"
 #include "tests/game/GameTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -151,4 +152,8 @@ TEST_F(FullGame, TheBotAcceptsTheTermsThroughTheDialogPlaysAndContinuesFromTheWi
     EXPECT_TRUE(record.PrivacyAccepted);
     EXPECT_EQ(record.Level, 2);
     EXPECT_EQ(record.PuckLevelsComplite, 1);
+    const auto events = gametest::ReadJsonLines(dir.path() / "analytics" / "events.jsonl");
+    const auto start = std::find_if(events.begin(), events.end(), [](const auto& e) { return e["event"] == "level_start"; });
+    ASSERT_NE(start, events.end());
+    EXPECT_EQ((*start)["params"].dump(), R"({"level":1,"level_name":"Level_1","level_count":0,"level_diff":""})");
 }
