@@ -141,7 +141,7 @@ MeshData Chamomile(float g) {
         p.tipColor = Mix(p.tipColor, Hex(0xfff0a0), 0.3f);
         PetalRing(b, p, n, 16, 180.0f / float(n), -0.015f);
     }
-    Centre(b, 0.15f + 0.05f * g, 0.6f, Ramp({0xf5e46a, 0xf7c531, 0xf08a1c}, g), -0.04f);
+    Centre(b, 0.12f + 0.02f * g, 0.6f, Ramp({0xf7e56e, 0xf7cf3a, 0xf2ad22}, g), -0.04f);
     return b;
 }
 
@@ -282,8 +282,8 @@ std::vector<Layout> Bouquet(int blooms, float height, float scale) {
     for (int i = 1; i < blooms; ++i) {
         const float side = i % 2 == 1 ? 1.0f : -1.0f;
         const int k = (i + 1) / 2;
-        const float x = side * (0.5f + 0.28f * float(k - 1)) * (0.7f + 0.3f * scale);
-        const float y = height * (0.8f - 0.12f * float(k - 1));
+        const float x = side * (0.5f + 0.32f * float(k - 1)) * scale;
+        const float y = height * (0.78f - 0.14f * float(k - 1));
         out.push_back({glm::vec3(x, y, -0.12f * float(i)), -side * (16.0f + 8.0f * float(k)), scale * (0.88f - 0.06f * float(k))});
     }
     return out;
@@ -299,7 +299,7 @@ MeshData BuildFlower(int type, int stage) {
         Leaves(m, 2, 0.42f, 0.26f, 0.2f, 0);
         return m;
     }
-    const float height = 0.75f + 2.25f * g;
+    const float height = 0.7f + 1.5f * g;
     const bool calla = type == 3;
     Leaves(m, 2 + int(std::lround(5 * g)), (calla ? 0.85f : 0.5f) + 0.5f * g, (calla ? 0.42f : 0.24f) + 0.1f * g, height, g);
     if (stage == 1) {
@@ -310,7 +310,7 @@ MeshData BuildFlower(int type, int stage) {
     const float open = count > 3 ? float(stage - 2) / float(count - 3) : 1.0f;
     const int blooms = 1 + int(std::floor(open * 4.0f + 1e-4f));
     const MeshData bloom = Bloom(type, open);
-    for (const Layout& l : Bouquet(blooms, height, 0.62f + 0.4f * g)) {
+    for (const Layout& l : Bouquet(blooms, height, 0.95f + 0.55f * g)) {
         Stem(m, l.position, 0.045f + 0.015f * g);
         // Blooms face the viewer, turned up a little, leaning out of the bouquet.
         const float faceUp = calla ? 28.0f : 18.0f;

@@ -40,7 +40,10 @@ pb::Image RenderFlowerPicture(int type, int stage, int size) {
     model.Append(FlowerModel::Flower(type, stage), glm::translate(glm::mat4(1), glm::vec3(0, FlowerModel::kSoilHeight, 0)));
     // A view from a little above, as a shop window shows its pots.
     model.Transform(glm::mat4_cast(pb::EulerToQuat(glm::vec3(12, -8, 0))));
-    const pb::Bounds bounds = model.ComputeBounds();
+    // Every picture frames the same box round the pot, so a later stage shows bigger.
+    pb::Bounds bounds;
+    bounds.Add(glm::vec3(-1.7f, -0.1f, 0));
+    bounds.Add(glm::vec3(1.7f, 4.4f, 0));
 
     const int n = size * kSupersample;
     const float margin = 0.06f * float(n);
