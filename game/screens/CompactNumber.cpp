@@ -33,14 +33,15 @@ std::string Coins(int count) {
     return Whole(count, 1'000'000'000, "B");
 }
 
+// The bounds are 32-bit floats like the price: 10^15 as a float is a little below 10^15.
 std::optional<std::string> Price(float cost) {
     const double value = cost;
-    if (value < kThousand) return fmt::format("{}", static_cast<int64_t>(cost));
-    if (value < 100 * kThousand) return Tenths(value, kThousand, "K");
-    if (value < kMillion) return Whole(static_cast<int64_t>(cost), 1000, "K");
-    if (value < kBillion) return Tenths(value, kMillion, "M");
-    if (value < kTrillion) return Tenths(value, kBillion, "B");
-    if (value < kPriceLimit) return Tenths(value, kTrillion, "C");
+    if (cost < float(kThousand)) return fmt::format("{}", static_cast<int64_t>(cost));
+    if (cost < float(100 * kThousand)) return Tenths(value, kThousand, "K");
+    if (cost < float(kMillion)) return Whole(static_cast<int64_t>(cost), 1000, "K");
+    if (cost < float(kBillion)) return Tenths(value, kMillion, "M");
+    if (cost < float(kTrillion)) return Tenths(value, kBillion, "B");
+    if (cost < float(kPriceLimit)) return Tenths(value, kTrillion, "C");
     return std::nullopt;
 }
 

@@ -60,10 +60,6 @@ void Tutor3::Finish() {
         if (pb::Button* b = handle->Get()) b->interactable = true;
 }
 
-void Tutor3::AdvanceTo(int stage) {
-    if (stage == 3) ThirdStage();
-}
-
 void Tutor3::SetMessage(const std::string& text) {
     if (pb::UiText* t = _message.Get()) t->text = text;
 }

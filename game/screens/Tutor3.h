@@ -2,7 +2,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
-#include "game/garden/GardenPorts.h"
 
 namespace pb {
 class Button;
@@ -14,7 +13,7 @@ namespace game {
 
 /// The garden tutorial at level 4: only the buy button works; after one purchase the player
 /// merges on the stand; the first merge into a new stage points at play, and play ends it.
-class Tutor3 : public pb::Component, public IGardenTutorial {
+class Tutor3 : public pb::Component {
 public:
     /// The first Tutor3 created (null when there is none).
     static Tutor3* Instance() { return instance; }
@@ -41,9 +40,6 @@ public:
     void ThirdStage();
     void Finish();
     bool TutorOn() const { return _tutor; }
-
-    bool TutorialRunning() const override { return TutorOn(); }
-    void AdvanceTo(int stage) override;
 
 private:
     void SetMessage(const std::string& text);

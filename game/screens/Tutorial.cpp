@@ -5,6 +5,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
+#include "game/screens/Tutor3.h"
 
 namespace game {
 
@@ -43,6 +44,16 @@ void Tutorial::OnUserDelay(bool delay) {
         Show();
     else
         HideInternal();
+}
+
+bool Tutorial::TutorialRunning() const {
+    const Tutor3* tutor = Tutor3::Instance();
+    return tutor && tutor->TutorOn();
+}
+
+void Tutorial::AdvanceTo(int stage) {
+    if (stage != 3) return;
+    if (Tutor3* tutor = Tutor3::Instance()) tutor->ThirdStage();
 }
 
 void Tutorial::ShowInternal() {

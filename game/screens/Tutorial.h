@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "game/flow/UIForm.h"
+#include "game/garden/GardenPorts.h"
 
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ struct TutorialData {
     TutorialMode Mode = TutorialMode::Tap;
 };
 
-/// A gesture hint with a message; each stage past Start is shown once per installation.
-class Tutorial : public UIForm {
+/// A gesture hint with a message; each stage past Start is shown once per installation. It is
+/// also where the stand finds the garden tutorial (Tutor3) that a first merge moves on.
+class Tutorial : public UIForm, public IGardenTutorial {
 public:
     pb::Handle<pb::UiImage> Icon;
     pb::Handle<pb::UiImage> Outline;
@@ -41,6 +43,10 @@ public:
     void SetTutorialForm(TutorialStages v);
     /// Fits the input controller's idle notification: shown while the player waits.
     void OnUserDelay(bool delay);
+
+    bool TutorialRunning() const override;
+    /// Stage 3 points at play (the first merge into a new stage).
+    void AdvanceTo(int stage) override;
 };
 
 } // namespace game

@@ -1,0 +1,187 @@
+#include "engine/core/DateTime.h"
+#include "engine/data/StorageSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiText.h"
+#include "game/core/State.h"
+#include "game/flow/MetaGameState.h"
+#include "game/flow/StartNewGame.h"
+#include "game/garden/FlowerStand.h"
+#include "game/screens/MetaForm.h"
+#include "game/screens/Tutor3.h"
+#include "game/screens/Tutorial.h"
+#include "tests/game/screens/ScreenTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::State;
+using screentest::ScreenSetup;
+using screentest::ScreenWorld;
+
+bool Shown(const pb::Handle<pb::GameObject>& o) { return o && o->activeSelf(); }
+
+class GardenScreenTest : public ::testing::Test {
+protected:
+    // Rate 10 for 4000 seconds away pays 10 * 4000 / 16.
+    void EarnWhileAway() {
+        w.PutFlower(0, 3);
+        w.PutFlower(1, 7);
+        w.stand->lastTime = 4000;
+    }
+    game::MetaForm& garden() { return *w.garden; }
+    ScreenWorld w;
+};
+
+TEST_F(GardenScreenTest, AReturningPlayerIsWelcomedBackOncePerStart) {
+    EXPECT_TRUE(Shown(garden().DalyForm));
+    EXPECT_FALSE(w.game->FirstStart);
+    garden().Collect();
+    garden().Show();
+    EXPECT_FALSE(Shown(garden().DalyForm)) << "showing the garden again does not bring it back";
+}
+
+TEST(GardenScreen, NoWelcomeBackOnTheFirstStartOrBeforeLevelFour) {
+    // One world at a time: the controller of a game is the first one alive.
+    for (const ScreenSetup setup : {ScreenSetup{.returning = false}, ScreenSetup{.level = 3}}) {
+        ScreenWorld w(setup);
+        EXPECT_FALSE(Shown(w.garden->DalyForm)) << "level " << setup.level;
+        EXPECT_FALSE(w.game->FirstStart);
+    }
+}
+
+TEST_F(GardenScreenTest, ShowingWritesTheNextLevelAndTheCoinsEarnedAway) {
+    EarnWhileAway();
+    w.game->SetLevel(7);
+    garden().Show();
+    EXPECT_EQ(garden().nextButtonText->text, "7");
+    EXPECT_EQ(garden().coinsText->text, "2500");
+}
+
+TEST_F(GardenScreenTest, CollectAddsTheCoinsEarnedAway) {
+    EarnWhileAway();
+    w.game->SetCoins(100);
+    garden().Collect();
+    EXPECT_EQ(w.game->Coins(), 2600);
+    EXPECT_FALSE(Shown(garden().DalyForm));
+    EXPECT_FALSE(w.Record().FirstGame);
+}
+
+TEST_F(GardenScreenTest, CollectWithNothingEarnedStillClosesThePanel) {
+    w.game->SetCoins(100);
+    w.Record().FirstGame = true;
+    garden().Collect();
+    EXPECT_EQ(w.game->Coins(), 100);
+    EXPECT_FALSE(Shown(garden().DalyForm));
+    EXPECT_FALSE(w.Record().FirstGame);
+}
+
+TEST_F(GardenScreenTest, CollectX2NeedsAWatchedAd) {
+    EarnWhileAway();
+    garden().CollectX2();
+    EXPECT_EQ(w.game->Coins(), 0) << "no ad loaded: nothing happens";
+    EXPECT_TRUE(Shown(garden().DalyForm));
+
+    w.LoadRewarded();
+    garden().CollectX2();
+    EXPECT_EQ(w.game->Coins(), 0) << "nothing before the reward";
+    w.WatchAd();
+    EXPECT_EQ(w.game->Coins(), 5000);
+    EXPECT_FALSE(Shown(garden().DalyForm));
+}
+
+TEST_F(GardenScreenTest, BoosterBooksThirtyMinutesAndExtendsARunningBoost) {
+    garden().Booster();
+    EXPECT_EQ(w.Record().LeykaTime, 0) << "no ad loaded: nothing happens";
+
+    w.LoadRewarded();
+    const int64_t start = pb::DateTime::Now(*w.clock).ToBinary();
+    garden().Booster();
+    w.WatchAd();
+    EXPECT_EQ(w.Record().LeykaTime, 30);
+    EXPECT_FLOAT_EQ(w.stand->BoosterIndex, 0.5f);
+    const int64_t booked = w.Record().WateringStartTime;
+    EXPECT_GE(booked, start);
+
+    w.LoadRewarded();
+    w.StepSeconds(60);
+    garden().Booster();
+    w.WatchAd();
+    EXPECT_EQ(w.Record().LeykaTime, 60);
+    EXPECT_EQ(w.Record().WateringStartTime, booked) << "the running boost keeps its start";
+}
+
+TEST_F(GardenScreenTest, TheWateringOfferWaitsForLevelFourAndTheWelcomeBack) {
+    garden().OpenWateringPanel();
+    EXPECT_FALSE(Shown(garden().WateringForm)) << "the welcome-back panel is open";
+    garden().Collect();
+    w.game->SetLevel(3);
+    garden().OpenWateringPanel();
+    EXPECT_FALSE(Shown(garden().WateringForm));
+    w.game->SetLevel(4);
+    garden().OpenWateringPanel();
+    EXPECT_TRUE(Shown(garden().WateringForm));
+    garden().CloseWateringPanel();
+    EXPECT_FALSE(Shown(garden().WateringForm));
+}
+
+TEST_F(GardenScreenTest, PlayWaitsForTheCarrier) {
+    State::Start<game::MetaGameState>();
+    w.stand->veskOnPlace = false;
+    garden().Play();
+    EXPECT_TRUE(State::CurrentIs<game::MetaGameState>());
+    w.stand->veskOnPlace = true;
+    garden().Play();
+    EXPECT_TRUE(State::CurrentIs<game::StartNewGame>());
+}
+
+TEST_F(GardenScreenTest, TheHandPointsAtFastBuyWhileAPurchaseFits) {
+    garden().Show();
+    w.stand->_canBuy = true;
+    w.StepSeconds(2.1f);
+    EXPECT_TRUE(Shown(garden()._handAnim));
+    for (int i = 0; i < w.stand->openShelf; ++i) w.PutFlower(i, 1);
+    w.StepSeconds(2.1f);
+    EXPECT_FALSE(Shown(garden()._handAnim)) << "no free place";
+    garden().Hide();
+    EXPECT_FALSE(Shown(garden()._handAnim));
+}
+
+TEST(GardenTutorial, StartsOnceAtLevelFourAndLeadsFromBuyToMergeToPlay) {
+    ScreenWorld w(ScreenSetup{.level = 4});
+    game::MetaForm& garden = *w.garden;
+    game::Tutor3* tutor = game::Tutor3::Instance();
+    ASSERT_NE(tutor, nullptr);
+    State::Start<game::MetaGameState>();
+    garden.Collect();
+    ASSERT_TRUE(tutor->TutorOn());
+    EXPECT_EQ(w.world->GetSystem<pb::StorageSystem>()->store().GetInt("tt"), 1);
+    EXPECT_FALSE(tutor->_play->interactable);
+    EXPECT_FALSE(tutor->_store->interactable);
+    EXPECT_TRUE(tutor->_off->activeSelf());
+
+    w.Tap(*tutor->_buy);
+    EXPECT_FALSE(tutor->_buy->interactable) << "one purchase, then the player merges";
+
+    // The stand moves the tutorial on through the tutorial form when a merge grows a new stage.
+    ASSERT_TRUE(w.tutorial->TutorialRunning());
+    w.tutorial->AdvanceTo(3);
+    EXPECT_TRUE(tutor->_play->interactable);
+    EXPECT_TRUE(tutor->_anim->activeSelf());
+
+    w.Tap(*tutor->_play);
+    EXPECT_FALSE(tutor->TutorOn());
+    EXPECT_FALSE(tutor->_off->activeSelf());
+    EXPECT_FALSE(tutor->_anim->activeSelf());
+    EXPECT_TRUE(tutor->_buy->interactable);
+    EXPECT_TRUE(tutor->_store->interactable);
+    EXPECT_TRUE(State::CurrentIs<game::StartNewGame>()) << "play still plays";
+
+    w.game->SetLevel(4);
+    w.Restart();
+    State::Start<game::MetaGameState>();
+    EXPECT_FALSE(game::Tutor3::Instance()->TutorOn()) << "never started twice";
+}
+
+} // namespace
