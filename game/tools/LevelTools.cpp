@@ -10,9 +10,11 @@
 #include "engine/ui/UiRect.h"
 #include "game/core/GameC.h"
 #include "game/core/LevelManager.h"
+#include "game/flow/ChestRoomState.h"
 #include "game/flow/EndOfGame.h"
 #include "game/flow/LoseState.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/MetaGameState.h"
 #include "game/flow/PlaingState.h"
 #include "game/flow/WinState.h"
 #include "game/levels/BallGameScene.h"
@@ -208,7 +210,6 @@ LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& 
     const pb::Handle<BallGameScene> sceneHandle(scene);
     const float dt = FrameSeconds(world);
     const int limit = Frames(world, player.EndTime() + kSettleSeconds);
-    int playFrames = 0;
     float elapsed = 0;
     for (r.frames = 0; r.frames < limit; ++r.frames) {
         if (State::CurrentIs<WinState>() || State::CurrentIs<LoseState>()) break;
@@ -222,7 +223,6 @@ LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& 
         if (!blocked && camera) {
             player.Tick(*input, *camera, elapsed, dt);
             elapsed += dt;
-            ++playFrames;
         }
         if (!runFrame()) {
             r.kind = LevelResult::Kind::Quit;
@@ -230,16 +230,16 @@ LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& 
         }
     }
     ReadScene(r);
-    if (!player.error().empty()) r.note = player.error();
-    if (State::CurrentIs<WinState>())
+    r.note = player.error();
+    if (State::CurrentIs<WinState>()) {
         r.kind = LevelResult::Kind::Win;
-    else if (State::CurrentIs<LoseState>())
+    } else if (State::CurrentIs<LoseState>()) {
         r.kind = LevelResult::Kind::Lose;
-    else {
+    } else {
         r.kind = LevelResult::Kind::NoResult;
         const BallGameScene* s = sceneHandle.Get();
-        r.note = fmt::format("{} ball(s) still in play{}", s ? s->ActiveBalls.size() : 0,
-                             s && !s->started ? ", play never started (the start pin stayed shut)" : "");
+        r.note += fmt::format("{}{} ball(s) still in play{}", r.note.empty() ? "" : "; ", s ? s->ActiveBalls.size() : 0,
+                              s && !s->started ? ", play never started (the start pin stayed shut)" : "");
     }
     return r;
 }
@@ -354,6 +354,12 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
                               "stopping here after {} level(s)",
                               level, chest ? "the chest room" : "the garden",
                               chest ? "three keys held" : "the pack of levels is finished", played + 1));
+            return 0;
+        }
+        if (State::CurrentIs<MetaGameState>() || State::CurrentIs<ChestRoomState>()) {
+            Print(fmt::format("autoplay: after level {} the flow reached {}; the bot plays levels only, stopping "
+                              "here after {} level(s)",
+                              level, State::CurrentIs<ChestRoomState>() ? "the chest room" : "the garden", played + 1));
             return 0;
         }
     }

@@ -96,8 +96,6 @@ pb::GameObject* FindLevelObject(pb::GameObject& root, const std::string& target)
 SolutionPlayer::SolutionPlayer(std::vector<SolutionStep> steps, pb::GameObject& levelRoot)
     : steps_(std::move(steps)), root_(&levelRoot) {}
 
-bool SolutionPlayer::Done() const { return next_ >= steps_.size() && active_.empty(); }
-
 float SolutionPlayer::EndTime() const {
     float end = 0;
     for (const SolutionStep& s : steps_) end = std::max(end, s.time + s.hold + (kDragFrames + 1) / 60.0f);

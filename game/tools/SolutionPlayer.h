@@ -46,8 +46,6 @@ public:
 
     /// Injects what is due before the frame that ends `elapsed` seconds after play could start.
     void Tick(pb::InputSystem& input, const pb::Camera& camera, float elapsed, float frameSeconds);
-    /// Every step has been played and every finger lifted.
-    bool Done() const;
     /// Seconds at which the last step ends.
     float EndTime() const;
     /// Set when a step could not be played (its target is missing); the step is skipped.
