@@ -10,6 +10,7 @@
 #include "game/core/GameC.h"
 #include "game/core/SaveLoadData.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/PlanelForm.h"
 #include "game/levels/Ball.h"
 #include "game/levels/Box.h"
 #include "game/levels/Field.h"
@@ -17,6 +18,7 @@
 #include "game/levels/LevelServices.h"
 #include "game/levels/Pin.h"
 #include "game/levels/multiTargetCamera.h"
+#include "game/screens/Skins.h"
 #include "game/services/AnalyticsHelper.h"
 
 #include <algorithm>
@@ -68,7 +70,7 @@ void BallGameScene::Init() {
         spawnedFingerObject = pb::Instantiate(world(), fingerObject, &gameObject(), glm::vec3(p.x, p.y, -0.3f));
     }
 
-    ChooseSkin();
+    Ball::BallSkinIndex = Skins::ChooseSkin();
     bool skin = true;
     for (const auto& b : Balls) {
         Ball* ball = b.Get();
@@ -93,18 +95,6 @@ void BallGameScene::Init() {
             for (auto* bg : {back->waterBg.Get(), back->lavaBg.Get()})
                 if (bg) bg->SetActive(false);
         }
-}
-
-void BallGameScene::ChooseSkin() {
-    // The skins the player owns are the set bits of the saved mask.
-    std::vector<int> owned;
-    const SaveLoadData* record = levels::Record();
-    const size_t skins = Ball::BallsScheme ? Ball::BallsScheme->Skins.size() : 0;
-    if (record)
-        for (size_t i = 0; i < std::min<size_t>(skins, 32); ++i)
-            if ((static_cast<uint32_t>(record->Skins) >> i) & 1u) owned.push_back(static_cast<int>(i));
-    Ball::BallSkinIndex =
-        owned.empty() ? -1 : owned[static_cast<size_t>(world().random().Range(0, static_cast<int>(owned.size())))];
 }
 
 void BallGameScene::StartScene() {
@@ -179,12 +169,14 @@ void BallGameScene::DropBalls() {
 
 void BallGameScene::StartBalls() {
     started = true;
-    if (GameC* controller = GameC::Instance())
-        if (MenuUI* menu = controller->MenuUI())
-            if (auto* hint = menu->tapToPin.Get()) hint->SetActive(false);
+    MenuUI* menu = GameC::Instance() ? GameC::Instance()->MenuUI() : nullptr;
+    if (menu)
+        if (auto* hint = menu->tapToPin.Get()) hint->SetActive(false);
     if (auto* finger = spawnedFingerObject.Get()) finger->SetActive(false);
     if (auto* follower = multiTargetCamera.Get()) follower->SetInteractable(true);
     OnControls(true);
+    if (menu)
+        if (PlanelForm* panel = menu->PlaneForm.Get()) panel->OnStartLevel();
     if (SaveLoadData* record = levels::Record(); record && record->TutorAnalitics) {
         AnalyticsHelper::SendTutorialEvent("01_startGame");
         record->TutorAnalitics = false;

@@ -81,8 +81,6 @@ public:
     void OnDestroy() override;
 
 private:
-    void ChooseSkin();
-
     glm::vec3 worldGravity_{0.0f};
     bool gravitySet_ = false;
 };

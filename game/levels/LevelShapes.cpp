@@ -1,6 +1,7 @@
 #include "game/levels/LevelShapes.h"
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
@@ -37,7 +38,16 @@ void SetMesh(pb::GameObject& g, std::shared_ptr<pb::Mesh> mesh) {
 
 void GlassWall::Awake() {
     static std::map<std::pair<int, int>, std::weak_ptr<pb::Mesh>> meshes;
-    if (auto* box = gameObject().GetComponent<pb::BoxCollider>()) box->SetSize(glm::vec3(size, depth));
+    const float straight = std::max(size.x - size.y, 0.01f);
+    if (auto* box = gameObject().GetComponent<pb::BoxCollider>()) box->SetSize(glm::vec3(straight, size.y, depth));
+    float side = -1;
+    for (pb::GameObject* end : {endA.Get(), endB.Get()}) {
+        if (end) {
+            end->transform().SetLocalPosition(glm::vec3(side * straight / 2, 0, 0));
+            if (auto* sphere = end->GetComponent<pb::SphereCollider>()) sphere->SetRadius(size.y / 2);
+        }
+        side = -side;
+    }
     const glm::vec2 s = size;
     SetMesh(gameObject(), CachedMesh(meshes, s, [s] {
                 return pb::meshgen::RoundedBox(glm::vec3(s, kGlassDepth), std::min(s.x, s.y) * 0.45f, 3);

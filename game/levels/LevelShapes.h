@@ -10,11 +10,15 @@ class GameObject;
 
 namespace game {
 
-/// A glass wall of a level: sizes its box volume and its rounded glass mesh from `size`
-/// (length along its x, thickness along its y), so level files only place and size walls.
+/// A glass wall of a level: sizes its volume and its rounded glass mesh from `size` (length
+/// along its x, thickness along its y), so level files only place and size walls. The volume
+/// is round at both ends, like the glass, so no ball comes to rest balanced on a wall's end.
 class GlassWall : public pb::Component {
 public:
     glm::vec2 size{1.0f, 0.3f};
+    /// Spheres that round the ends off.
+    pb::Handle<pb::GameObject> endA;
+    pb::Handle<pb::GameObject> endB;
     /// Depth of the volume along z; the balls roll in the plane z = 0.
     float depth = 1.2f;
 

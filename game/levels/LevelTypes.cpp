@@ -105,7 +105,11 @@ void RegisterControls() {
         .Field("capUp", &Zaslon::capUp)
         .Field("capDown", &Zaslon::capDown);
     ComponentSchemas::Register<PinShape>("PinShape").Field("rod", &PinShape::rod).Field("handle", &PinShape::handle);
-    ComponentSchemas::Register<GlassWall>("GlassWall").Field("size", &GlassWall::size).Field("depth", &GlassWall::depth);
+    ComponentSchemas::Register<GlassWall>("GlassWall")
+        .Field("size", &GlassWall::size)
+        .Field("depth", &GlassWall::depth)
+        .Field("endA", &GlassWall::endA)
+        .Field("endB", &GlassWall::endB);
     ComponentSchemas::Register<Vagon>("Vagon")
         .Field("Pin", &Vagon::Pin)
         .Field("Distance", &Vagon::Distance)
