@@ -29,6 +29,8 @@
 #include "game/screens/MetaForm.h"
 #include "game/screens/ProgressBar.h"
 #include "game/screens/ScreenTypes.h"
+#include "game/screens/Shop.h"
+#include "game/screens/ShopForm.h"
 #include "game/screens/StageDemoForm.h"
 #include "game/screens/Tutorial.h"
 #include "game/services/AdsHelper.h"
@@ -143,6 +145,8 @@ void ScreenWorld::Build() {
     stageDemo = Screen<game::StageDemoForm>(*world, "ui/stage_demo.json");
     bar = stageDemo ? stageDemo->ProgressBar.Get() : nullptr;
     coins = Screen<game::CoinsForm>(*world, "ui/coins.json");
+    shopForm = Screen<game::ShopForm>(*world, "ui/shop.json");
+    shop = shopForm ? shopForm->gameObject().Find("ShopLogic")->GetComponent<game::Shop>() : nullptr;
     room = Screen<game::ChestRoomForm>(*world, "ui/chest_room.json");
     tutorial = Screen<game::Tutorial>(*world, "ui/tutorial.json");
     dev = Screen<game::DevPanel>(*world, "ui/dev_panel.json");
@@ -150,12 +154,15 @@ void ScreenWorld::Build() {
     menu->MetaForm = garden;
     menu->StageDemoForm = stageDemo;
     menu->CoinsForm = pb::Handle<game::UIForm>(coins);
+    menu->ShopForm = pb::Handle<game::UIForm>(shopForm);
+    game->Shop = shop;
     menu->ChestRoom = pb::Handle<game::UIForm>(room);
     game->ChestRoom = room;
     menu->Tutorial = tutorial;
     menu->DevPanel = dev;
     menu->PlaneForm = panel;
     menu->Init();
+    if (shop) shop->Init();
     Step();
 }
 

@@ -25,6 +25,8 @@ class MetaForm;
 class PlaceOnFlowerStand;
 class PlanelForm;
 class ProgressBar;
+class Shop;
+class ShopForm;
 class StageDemoForm;
 class Tutorial;
 struct BallsScheme;
@@ -55,8 +57,8 @@ struct ScreenSetup {
 /// A game world for the garden and chest-room screens: storage on a temporary folder (kept
 /// across Restart), the kits with quick ads, a fake local clock, the controller with its form
 /// holder, a flower stand of 16 empty places, and the real screens built from their content
-/// templates (garden screen, progress bar, coin counter, chest room, tutorial, developer panel,
-/// level panel).
+/// templates (garden screen, shop, progress bar, coin counter, chest room, tutorial, developer
+/// panel, level panel). The shop is built after the stand, as at start-up.
 class ScreenWorld {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
@@ -98,6 +100,8 @@ public:
     game::StageDemoForm* stageDemo = nullptr;
     game::ProgressBar* bar = nullptr;
     game::CoinsForm* coins = nullptr;
+    game::ShopForm* shopForm = nullptr;
+    game::Shop* shop = nullptr;
     game::ChestRoomForm* room = nullptr;
     game::Tutorial* tutorial = nullptr;
     game::DevPanel* dev = nullptr;
