@@ -164,7 +164,8 @@ void RegisterDisplays() {
         .Field("boosterTimerText", &LeykaTime::boosterTimerText)
         .Field("bar1", &LeykaTime::bar1)
         .Field("bar2", &LeykaTime::bar2)
-        .Field("progressBarTimer", &LeykaTime::progressBarTimer);
+        .Field("progressBarTimer", &LeykaTime::progressBarTimer)
+        .Field("panel", &LeykaTime::panel);
 }
 
 } // namespace

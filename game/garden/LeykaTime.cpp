@@ -45,6 +45,7 @@ void LeykaTime::Update() {
     const pb::DateTime start = pb::DateTime::FromBinary(data.WateringStartTime, world().dateTime());
     const pb::TimeSpan remaining = (start + pb::TimeSpan(int64_t(booked) * pb::TimeSpan::TicksPerMinute)) -
                                    pb::DateTime::Now(world().dateTime());
+    if (pb::GameObject* shown = panel.Get()) shown->SetActive(booked >= 1);
     if (booked >= 1) {
         if (pb::UiText* caption = textOpenStage.Get()) caption->text = "KEEPS WATERING";
         if (pb::UiText* timer = boosterTimerText.Get()) {

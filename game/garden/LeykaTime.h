@@ -6,6 +6,7 @@
 #include <string>
 
 namespace pb {
+class GameObject;
 class UiImage;
 class UiText;
 } // namespace pb
@@ -23,6 +24,8 @@ public:
     /// The booked minutes, likewise.
     pb::Handle<pb::UiImage> bar2;
     pb::Handle<pb::UiText> progressBarTimer;
+    /// Shown only while a boost is booked (the panel's own object keeps running).
+    pb::Handle<pb::GameObject> panel;
 
     void Update() override;
     /// "1d 2h 3m 4s", leaving out leading parts that are zero; empty for zero or less.

@@ -13,6 +13,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/AudioManagers.h"
@@ -72,7 +76,7 @@ FakeRow& FakeShop::Add(int tab, int earning, float cost, bool open, bool first) 
     return *rows.back();
 }
 
-GardenWorld::GardenWorld() {
+GardenWorld::GardenWorld(std::unique_ptr<pb::RenderBackend> backend) {
     pb::RegisterEngineTypes();
     game::RegisterGardenTypes();
     const std::filesystem::path content = gametest::ContentRoot();
@@ -81,7 +85,7 @@ GardenWorld::GardenWorld() {
     dir_ = (std::filesystem::temp_directory_path() / ("pinbloom-garden-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir_);
 
-    world.SetRenderingEnabled(false);
+    world.SetRenderingEnabled(backend != nullptr);
     auto fake = std::make_shared<pb::FakeDateTimeSource>();
     fake->Set(2026, 5, 1, 12, 0, 0);
     clock = fake.get();
@@ -90,7 +94,9 @@ GardenWorld::GardenWorld() {
     world.AddSystem<pb::StorageSystem>()->store().Open(dir_ + "/store.db");
     world.AddSystem<pb::PhysicsWorld>();
     input = world.AddSystem<pb::InputSystem>();
+    if (backend) render = world.AddSystem<pb::RenderSystem>(std::move(backend));
     world.AddSystem<pb::UiSystem>();
+    if (render) world.AddSystem<pb::UiRenderBridge>();
     world.AddSystem<pb::AnimationSystem>();
     auto device = std::make_unique<RecordingDevice>();
     g_starts.clear();
@@ -117,7 +123,10 @@ GardenWorld::GardenWorld() {
     pb::GameObject* cam = world.CreateObject("Main Camera", home);
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<pb::Camera>();
-    camera->farClip = 400;
+    camera->farClip = 200;
+    camera->clearFlags = pb::CameraClear::Gradient;
+    camera->backgroundColor = pb::Hex(0xd6f0ff);
+    camera->backgroundTop = pb::Hex(0x86c8f0);
 
     pb::GameObject* ui = world.CreateObject("UI");
     menu = ui->AddComponent<game::MenuUI>();

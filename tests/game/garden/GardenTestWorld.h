@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/RenderBackend.h"
 #include "engine/scene/World.h"
 #include "game/core/GameC.h"
 #include "game/core/GameScene.h"
@@ -14,6 +15,7 @@
 
 namespace pb {
 class Camera;
+class RenderSystem;
 class FakeDateTimeSource;
 class InputSystem;
 class UiImage;
@@ -110,7 +112,8 @@ class GardenWorld {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
 
-    GardenWorld();
+    /// With a backend the world also draws (the UI included) through it.
+    explicit GardenWorld(std::unique_ptr<pb::RenderBackend> backend = nullptr);
     ~GardenWorld();
     GardenWorld(const GardenWorld&) = delete;
     GardenWorld& operator=(const GardenWorld&) = delete;
@@ -122,6 +125,7 @@ public:
     game::MenuUI* menu = nullptr;
     game::FlowerStand* stand = nullptr;
     pb::Camera* camera = nullptr;
+    pb::RenderSystem* render = nullptr;
     game::UIForm* shopForm = nullptr;
     FakeGardenScreen* screen = nullptr;
     FakeMargePanel* margePanel = nullptr;
