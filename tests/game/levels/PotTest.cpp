@@ -1,4 +1,4 @@
-#include "engine/physics/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
@@ -107,7 +107,7 @@ TEST(LevelKey, ATakenKeyStaysHiddenAndAFreshOneIsCollectedByABallOnly) {
     LevelTestWorld w;
     auto addKey = [&] {
         pb::GameObject* g = w.world.CreateObject("Key", w.root);
-        g->AddComponent<pb::SphereCollider>(0.4f)->SetTrigger(true);
+        g->AddComponent<pb::BoxCollider>(glm::vec3(0.9f, 1.1f, 1.2f))->SetTrigger(true);
         return g->AddComponent<Key>();
     };
     w.controller->SetLevel(4);
