@@ -4,7 +4,11 @@
 #include "game/core/GameBackManager.h"
 #include "game/core/GameC.h"
 #include "game/core/LevelManager.h"
+#include "game/flow/ChestRoomState.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/MetaGameState.h"
+#include "game/garden/FlowerStand.h"
+#include "game/screens/MetaForm.h"
 #include "game/flow/PlanelForm.h"
 #include "game/levels/BallGameScene.h"
 #include "game/services/AdsHelper.h"
@@ -82,20 +86,17 @@ void EndOfGame::OnWin() {
     ToGarden(true);
 }
 
-// The garden and the chest room are not part of the game yet: the flow stops in this state,
-// says where it would go, and leaves the boost check and the watering panel to the garden.
 void EndOfGame::ToGarden(bool complite) {
-    pendingState_ = "MetaGameState";
-    pendingComplite_ = complite;
-    pb::log::Warning("EndOfGame: the level flow goes on to the garden (MetaGameState, Complite={}), which is not "
-                     "built yet; the flow stops here",
-                     complite);
+    GameC& game = *GameC::Instance();
+    if (complite) {
+        FlowerStand* stand = game.FlowerStand.Get();
+        game::MenuUI* menu = game.MenuUI();
+        MetaForm* screen = menu ? menu->MetaForm.Get() : nullptr;
+        if (stand && screen && stand->CheckBoost()) screen->OpenWateringPanel();
+    }
+    State::Start<MetaGameState>(StateParams{{"Complite", complite}});
 }
 
-void EndOfGame::ToChestRoom() {
-    pendingState_ = "ChestRoomState";
-    pb::log::Warning("EndOfGame: three keys open the chest room (ChestRoomState), which is not built yet; the flow "
-                     "stops here");
-}
+void EndOfGame::ToChestRoom() { State::Start<ChestRoomState>(); }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/core/GameC.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/PlanelForm.h"
+#include "game/garden/FlowerStand.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/levels/FlowerCore.h"
@@ -41,10 +42,16 @@ void WinState::OnStart() {
     if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(SoundCollection::win);
     BallGameScene* scene = game->BallGameScene.Get();
     game::Box* pot = scene ? scene->Box.Get() : nullptr;
-    // The flower stand that takes the won flower into the garden comes with the garden; until
-    // then the pot alone shows the flower grown.
-    if (FlowerCore* flower = pot ? pot->currentFlower.Get() : nullptr)
-        flower->setFlower(flower->Type(), flower->Stage(), flower->Earing());
+    if (FlowerCore* flower = pot ? pot->currentFlower.Get() : nullptr) {
+        if (FlowerStand* stand = game->FlowerStand.Get()) {
+            stand->Stage = flower->Stage();
+            stand->Type = flower->Type();
+            stand->Earing = flower->Earing();
+            flower->setFlower(stand->Type, stand->Stage, stand->Earing);
+        } else {
+            flower->setFlower(flower->Type(), flower->Stage(), flower->Earing());
+        }
+    }
     game::MenuUI* menu = game->MenuUI();
     if (menu)
         if (UIForm* win = menu->WinForm.Get()) win->Show();

@@ -348,14 +348,6 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
             Print("autoplay: the win screen has no Continue button to tap");
             return 1;
         }
-        if (auto* end = dynamic_cast<EndOfGame*>(State::Current()); end && !end->PendingState().empty()) {
-            const bool chest = end->PendingState() == "ChestRoomState";
-            Print(fmt::format("autoplay: after level {} the flow goes on to {} ({}), which is not built yet; "
-                              "stopping here after {} level(s)",
-                              level, chest ? "the chest room" : "the garden",
-                              chest ? "three keys held" : "the pack of levels is finished", played + 1));
-            return 0;
-        }
         if (State::CurrentIs<MetaGameState>() || State::CurrentIs<ChestRoomState>()) {
             Print(fmt::format("autoplay: after level {} the flow reached {}; the bot plays levels only, stopping "
                               "here after {} level(s)",

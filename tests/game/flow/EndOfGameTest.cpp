@@ -1,5 +1,7 @@
 #include "game/core/State.h"
+#include "game/flow/ChestRoomState.h"
 #include "game/flow/EndOfGame.h"
+#include "game/flow/MetaGameState.h"
 #include "game/flow/PlanelForm.h"
 #include "game/flow/StartNewGame.h"
 #include "tests/game/flow/FlowTestWorld.h"
@@ -98,11 +100,12 @@ protected:
             EXPECT_TRUE(State::CurrentIs<StartNewGame>());
             return;
         }
-        auto* end = dynamic_cast<EndOfGame*>(State::Current());
-        ASSERT_NE(end, nullptr);
-        EXPECT_EQ(end->PendingState(), next);
         if (next == "MetaGameState") {
-            EXPECT_EQ(end->PendingComplite(), c.complite);
+            auto* garden = dynamic_cast<MetaGameState*>(State::Current());
+            ASSERT_NE(garden, nullptr);
+            EXPECT_EQ(garden->levelComplite, c.complite);
+        } else {
+            EXPECT_TRUE(State::CurrentIs<ChestRoomState>());
         }
         // What was saved is what the next run sees.
         const int saved = w.Record().PuckLevelsComplite;
@@ -155,9 +158,8 @@ TEST_F(EndOfGameBranches, TheLevelPanelButtonsEndTheLevel) {
     EXPECT_FALSE(w.panel->IsShown());
     w.panel->Show();
     w.panel->ReturnHome();
-    auto* end = dynamic_cast<EndOfGame*>(State::Current());
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end->EndParam, EndParam::Home);
-    EXPECT_EQ(end->PendingState(), "MetaGameState");
+    auto* garden = dynamic_cast<MetaGameState*>(State::Current());
+    ASSERT_NE(garden, nullptr);
+    EXPECT_FALSE(garden->levelComplite);
     EXPECT_EQ(w.game->Level(), 5);
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/State.h"
 #include "game/flow/EndOfGame.h"
+#include "game/flow/MetaGameState.h"
 #include "game/flow/LoseState.h"
 #include "game/flow/PlanelForm.h"
 #include "game/flow/StartNewGame.h"
@@ -109,10 +110,9 @@ TEST(LoseState, ALossNeverAdvancesTheLevel) {
     w.AddPlayedLevel(3, 20);
     State::Start<LoseState>();
     w.lose->Home();
-    auto* end = dynamic_cast<EndOfGame*>(State::Current());
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end->EndParam, EndParam::Lose);
-    EXPECT_EQ(end->PendingState(), "MetaGameState");
+    auto* garden = dynamic_cast<MetaGameState*>(State::Current());
+    ASSERT_NE(garden, nullptr);
+    EXPECT_FALSE(garden->levelComplite);
     EXPECT_EQ(w.game->Level(), 6);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 2);
 }
