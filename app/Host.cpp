@@ -18,6 +18,7 @@
 #include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameSetup.h"
+#include "game/services/KitServices.h"
 #include "game/tools/LevelTools.h"
 
 #include <SDL.h>
@@ -96,7 +97,13 @@ public:
         setup.dataDir = dataDir_;
         setup.contentRoot = contentRoot_;
         setup.headless = options_.headless;
-        return game::SetUpGame(world_, setup);
+        if (!game::SetUpGame(world_, setup)) return false;
+        if (app_)
+            if (auto* kits = world_.GetSystem<game::KitServices>())
+                kits->openUrl = [](const std::string& url) {
+                    if (!pb::SdlApp::OpenUrl(url)) pb::log::Warning("Could not open {}", url);
+                };
+        return true;
     }
 
     /// Runs one frame; false when the app should stop.
