@@ -26,6 +26,9 @@ std::vector<int> LevelsWithAMistake() {
     return out;
 }
 
+// Below a few pixels a second: still to the eye.
+constexpr float kStill = 0.15f;
+
 class LevelSolution : public ::testing::TestWithParam<int> {};
 class LevelMistake : public ::testing::TestWithParam<int> {};
 
@@ -39,11 +42,18 @@ TEST_P(LevelSolution, TheRecordedSolutionWins) {
     EXPECT_GE(r.stars, 1);
 }
 
-TEST_P(LevelSolution, WithoutATouchNoBallReachesThePot) {
+TEST_P(LevelSolution, WithoutATouchTheBallsSettleAndNoneReachesThePot) {
     LevelPlayer player(GetParam());
     const leveltest::LevelResult r = player.PlayIdle(12);
     EXPECT_EQ(r.inPot, 0) << "level " << GetParam();
     EXPECT_NE(r.result, WinConditions::Win);
+    for (const auto& b : player.scene().Balls) {
+        if (const Ball* ball = b.Get()) {
+            EXPECT_LT(ball->Velosity(), kStill) << "level " << GetParam() << ": a ball creeps at ("
+                                               << ball->transform().position().x << ", "
+                                               << ball->transform().position().y << ")";
+        }
+    }
 }
 
 TEST_P(LevelMistake, TheRecordedMistakeLoses) {
