@@ -48,6 +48,7 @@ void Ball::DestroyElement() { throw std::logic_error("Wrong destroy metod! Use D
 
 void Ball::SetSize(game::BallSize size) {
     BallSize = size;
+    if (!BallsScheme) return;
     const float factor = BallsScheme->BallSizes[static_cast<size_t>(size)];
     transform().SetLocalScale(glm::vec3(factor));
 }
@@ -62,6 +63,7 @@ void Ball::ReSize(game::BallSize size) {
 }
 
 void Ball::SetRandomColor(bool skins) {
+    if (!BallsScheme) return;
     const auto& scheme = *BallsScheme;
     if (skins && BallSkinIndex >= 0 && !scheme.Skins.empty()) {
         ShowRenderer(rn, false);
@@ -77,7 +79,7 @@ void Ball::SetRandomColor(bool skins) {
 }
 
 void Ball::SetColor(int index) {
-    if (auto* r = rn.Get()) r->SetSharedMaterial(BallsScheme->Materials[static_cast<size_t>(index)]);
+    if (auto* r = rn.Get(); r && BallsScheme) r->SetSharedMaterial(BallsScheme->Materials[static_cast<size_t>(index)]);
 }
 
 void Ball::AddForce(glm::vec3 power) {

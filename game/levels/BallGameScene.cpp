@@ -70,6 +70,8 @@ void BallGameScene::Init() {
         spawnedFingerObject = pb::Instantiate(world(), fingerObject, &gameObject(), glm::vec3(p.x, p.y, -0.3f));
     }
 
+    // Level tools load a level without the game's start-up; the scheme is then made here.
+    if (!Ball::BallsScheme) Ball::BallsScheme = world().resources().Get<game::BallsScheme>(kBallsSchemeResource);
     Ball::BallSkinIndex = Skins::ChooseSkin();
     bool skin = true;
     for (const auto& b : Balls) {
