@@ -1,6 +1,7 @@
 // Draws a lived-in garden through the GLES backend and writes the picture, for people to look
 // at: $PINBLOOM_GARDEN_SHOT names the file (default: garden.png in the temporary folder).
 // Skipped on machines without an OpenGL ES 3 context.
+#include "engine/input/InputSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -48,6 +49,8 @@ TEST(GardenShowcase, DrawsAGardenWithFlowersABoxAndTheWateringCan) {
     if (!backend) GTEST_SKIP() << "no GLES backend";
     GardenWorld g(std::move(backend));
     g.render->SetViewportSize({1080, 1920});
+    // Only the frames looked at are drawn: the software rasteriser of a small machine is slow.
+    g.world.SetRenderingEnabled(false);
     g.Record().ShopStage = 3;
     g.Record().Level = 6;
     g.controller->SetCoins(12345);
@@ -57,14 +60,38 @@ TEST(GardenShowcase, DrawsAGardenWithFlowersABoxAndTheWateringCan) {
     g.stand->Spawn(2, 5, 8200, false); // a gift box on place 8
     g.stand->StartBoost();
     g.StepSeconds(2.4f);
-    g.world.Frame(g.kDt);
 
     const char* env = std::getenv("PINBLOOM_GARDEN_SHOT");
-    const std::string path = env && *env ? env : (std::filesystem::temp_directory_path() / "garden.png").string();
-    ASSERT_TRUE(g.render->Screenshot(path));
-    pb::Image shot;
-    ASSERT_TRUE(g.render->backend().ReadPixels(shot));
-    EXPECT_GT(shot.CountDistinctColors(), 2000u) << "a lit, textured garden, not a flat clear";
+    const std::filesystem::path path = env && *env ? env : (std::filesystem::temp_directory_path() / "garden.png");
+    auto shoot = [&](const std::string& suffix) {
+        std::filesystem::path file = path;
+        if (!suffix.empty()) file.replace_filename(path.stem().string() + "_" + suffix + path.extension().string());
+        g.world.SetRenderingEnabled(true);
+        g.world.Frame(g.kDt);
+        g.world.SetRenderingEnabled(false);
+        ASSERT_TRUE(g.render->Screenshot(file.string()));
+        pb::Image shot;
+        ASSERT_TRUE(g.render->backend().ReadPixels(shot));
+        EXPECT_GT(shot.CountDistinctColors(), 2000u) << "a lit, textured garden, not a flat clear";
+    };
+    shoot("");
+
+    // A flower held over its twin: lifted, the place in reach aglow.
+    game::Flower* held = g.At(1);
+    const glm::vec2 a = g.Screen(g.PlacePosition(1) + glm::vec3(0, 1.2f, 0));
+    const glm::vec2 b = g.Screen(g.PlacePosition(7) + glm::vec3(0.3f, 1.0f, 0));
+    g.input->InjectTouch(0, pb::TouchPhase::Began, a);
+    g.Step(2);
+    for (int i = 1; i <= 10; ++i) {
+        g.input->InjectTouch(0, pb::TouchPhase::Moved, a + (b - a) * (float(i) / 10));
+        g.Step();
+    }
+    ASSERT_NE(held, nullptr);
+    shoot("drag");
+    // Let go on the twin: a first merge, revealed.
+    g.input->InjectTouch(0, pb::TouchPhase::Ended, b);
+    g.StepSeconds(2.5f);
+    shoot("reveal");
 }
 
 } // namespace
