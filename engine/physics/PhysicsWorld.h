@@ -39,8 +39,8 @@ public:
         /// Contact points farther apart than this do not count as touching.
         float contactSlop = 0.005f;
         /// A body slower than these (m/s, rad/s) for 2 s falls asleep.
-        float sleepLinear = 0.1f;
-        float sleepAngular = 0.2f;
+        float sleepLinear = 0.8f;
+        float sleepAngular = 1.0f;
         int solverIterations = 10;
     };
 
