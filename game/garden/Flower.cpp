@@ -43,8 +43,12 @@ void PlaySound(SoundCollection clip) {
 
 } // namespace
 
-pb::TextMesh* Flower::SpawnText() const { return spawnText.Get(); }
-void Flower::SetSpawnText(pb::TextMesh* t) { spawnText = t; }
+pb::TextMesh* Flower::SpawnText() const {
+    return spawnText.Get();
+}
+void Flower::SetSpawnText(pb::TextMesh* t) {
+    spawnText = t;
+}
 
 void Flower::Init(int type_, int stage_, int earning_, bool tutor_) {
     pb::log::Info("INIt");
@@ -122,7 +126,8 @@ pb::Routine Flower::SpawnCoins() {
         co_await pb::NextFrame{};
         t += world().clock().deltaTime();
         if (t >= 0.5f) break;
-        if (auto* label = spawnText.Get()) label->transform().SetLocalPosition(from + (to - from) * pb::Clamp01(t));
+        if (auto* label = spawnText.Get())
+            label->transform().SetLocalPosition(from + (to - from) * pb::Clamp01(t));
     }
     if (auto* label = spawnText.Get()) label->gameObject().SetActive(false);
     if (GameC* game = GameC::Instance()) game->SetCoins(ClampToInt(int64_t(game->Coins()) + amount));
@@ -132,7 +137,9 @@ pb::Routine Flower::SpawnCoins() {
     }
 }
 
-bool Flower::Touchable() const { return !ShopShown() && type != -1 && onPlace; }
+bool Flower::Touchable() const {
+    return !ShopShown() && type != -1 && onPlace;
+}
 
 void Flower::OnPointerDown(const pb::PointerEvent& e) {
     if (Touchable()) TakeFigure(e.position);
@@ -178,10 +185,18 @@ void Flower::BeginMove(glm::vec3 target, Arrival arrival) {
     pendingArrival_ = arrival;
 }
 
-void Flower::MoveOnPlace(glm::vec3 vec) { StartRoutine(MoveFlowerOnPlace(vec)); }
-void Flower::DropOnPlace(glm::vec3 vec, game::PlaceOnFlowerStand*) { StartRoutine(MoveFlowerOnPlace(vec)); }
-void Flower::RePlace(glm::vec3 finishPos) { StartRoutine(MoveFlowerOnPlace(finishPos)); }
-void Flower::MoveToStartPosition() { StartRoutine(MoveFlowerOnPlace(startPosition)); }
+void Flower::MoveOnPlace(glm::vec3 vec) {
+    StartRoutine(MoveFlowerOnPlace(vec));
+}
+void Flower::DropOnPlace(glm::vec3 vec, game::PlaceOnFlowerStand*) {
+    StartRoutine(MoveFlowerOnPlace(vec));
+}
+void Flower::RePlace(glm::vec3 finishPos) {
+    StartRoutine(MoveFlowerOnPlace(finishPos));
+}
+void Flower::MoveToStartPosition() {
+    StartRoutine(MoveFlowerOnPlace(startPosition));
+}
 
 void Flower::MoveOnPlaceMerge(game::PlaceOnFlowerStand* ps) {
     if (ps) StartRoutine(MoveFlowerOnPlaceMerge(ps->transform().localPosition()));
@@ -191,7 +206,8 @@ pb::Routine Flower::MoveFlowerOnPlace(glm::vec3 vec) {
     onPlace = false;
     BeginMove(vec, Arrival::Place);
     while (transform().localPosition() != vec) {
-        transform().SetLocalPosition(MoveTowards(transform().localPosition(), vec, world().clock().deltaTime() * speedPlace));
+        transform().SetLocalPosition(
+            MoveTowards(transform().localPosition(), vec, world().clock().deltaTime() * speedPlace));
         if (transform().localPosition() == vec) break;
         co_await pb::NextFrame{};
     }
@@ -221,7 +237,9 @@ void Flower::MoveFlowerWithVesk(glm::vec3 vec, game::PlaceOnFlowerStand* pfs) {
     }));
 }
 
-void Flower::MoveOnPlaceVesk(glm::vec3 vec, game::PlaceOnFlowerStand*) { StartRoutine(MoveFlowerOnPlaceVesk(vec)); }
+void Flower::MoveOnPlaceVesk(glm::vec3 vec, game::PlaceOnFlowerStand*) {
+    StartRoutine(MoveFlowerOnPlaceVesk(vec));
+}
 
 pb::Routine Flower::VeskRotate(std::function<void(bool)> done) {
     onPlace = false;
@@ -328,7 +346,8 @@ pb::Routine Flower::MoveFlowerTutor(glm::vec3 finishPos, glm::vec3 startPos) {
     pb::log::Info("MergeTutor");
     onPlace = false;
     while (tutor) {
-        transform().SetLocalPosition(MoveTowards(transform().localPosition(), finishPos, world().clock().deltaTime() * 3.5f));
+        transform().SetLocalPosition(
+            MoveTowards(transform().localPosition(), finishPos, world().clock().deltaTime() * 3.5f));
         if (transform().position() == finishPos) {
             transform().SetPosition(startPos);
             co_await pb::Seconds{0.5f};
@@ -352,7 +371,8 @@ void Flower::Feel(float dt) {
     }
     swayVelocity_ += ((swayGoal - sway_) * 160.0f - swayVelocity_ * 16.0f) * dt;
     sway_ += swayVelocity_ * dt;
-    const float idle = onPlace && !held_ ? 1.6f * std::sin(float(world().clock().time()) * 1.4f + phase_) : 0.0f;
+    const float idle =
+        onPlace && !held_ ? 1.6f * std::sin(float(world().clock().time()) * 1.4f + phase_) : 0.0f;
 
     float punch = 0;
     if (punch_ >= 0) {

@@ -31,7 +31,7 @@ struct ShopPanels;
 
 /// One place of the flower stand: its two highlights and its occupant.
 class PlaceOnFlowerStand : public pb::Component {
-public:
+  public:
     /// Shown while a dragged flower is within reach of this place.
     pb::Handle<pb::GameObject> circle;
     /// Shown on every open place while a flower is dragged.
@@ -54,7 +54,7 @@ struct FlowerConteiner {
 /// timer, and the player's pick-up, drag and release. It never decides where it goes: the
 /// stand answers a release by calling one of the moves.
 class Flower : public GameElement {
-public:
+  public:
     MeshSet roseStages, chamomileStages, callaStages, chrysanthemumStages, incognito;
     /// Pot mesh per type.
     MeshSet pots;
@@ -138,7 +138,7 @@ public:
     void OnPointerDrag(const pb::PointerEvent& e) override;
     void OnPointerUp(const pb::PointerEvent& e) override;
 
-private:
+  private:
     enum class Arrival { None, Place, Vesk };
 
     pb::Routine SpawnCoins();

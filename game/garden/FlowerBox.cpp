@@ -26,11 +26,14 @@ void FlowerBox::Init(int type_, int stage_, int earning_, PlaceOnFlowerStand* pf
         OpenFlowerBox::OnBoxOpen.Subscribe([this](pb::Animator& a) { ReplacementFlowerBox(a); }, this);
 }
 
-void FlowerBox::MoveOnPlace(glm::vec3 vec) { StartRoutine(MoveBoxOnPlace(vec, {})); }
+void FlowerBox::MoveOnPlace(glm::vec3 vec) {
+    StartRoutine(MoveBoxOnPlace(vec, {}));
+}
 
 pb::Routine FlowerBox::MoveBoxOnPlace(glm::vec3 vec, std::function<void(bool)> done) {
     while (transform().localPosition() != vec) {
-        transform().SetLocalPosition(MoveTowards(transform().localPosition(), vec, world().clock().deltaTime() * speedPlace));
+        transform().SetLocalPosition(
+            MoveTowards(transform().localPosition(), vec, world().clock().deltaTime() * speedPlace));
         co_await pb::NextFrame{};
     }
     onPlace = true;
@@ -70,7 +73,8 @@ void FlowerBox::ReplacementFlowerBox(pb::Animator& opened) {
     FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr;
     PlaceOnFlowerStand* place = placeOnFlowerStand.Get();
     if (!stand || !place) return;
-    pb::GameObject* g = pb::Instantiate(world(), flowerTemplate, &stand->gameObject(), place->transform().position());
+    pb::GameObject* g =
+        pb::Instantiate(world(), flowerTemplate, &stand->gameObject(), place->transform().position());
     Flower* f = g ? g->GetComponent<Flower>() : nullptr;
     if (!f) return;
     f->Init(type, stage, earning, false);
@@ -84,7 +88,9 @@ void FlowerBox::ReplacementFlowerBox(pb::Animator& opened) {
     f->Pop();
 }
 
-void FlowerBox::OnDestroy() { OpenFlowerBox::OnBoxOpen.UnsubscribeOwner(this); }
+void FlowerBox::OnDestroy() {
+    OpenFlowerBox::OnBoxOpen.UnsubscribeOwner(this);
+}
 
 void AnimBox::OpenSound() {
     if (FlowerBox* box = fB.Get()) box->OpenSound();

@@ -20,7 +20,7 @@ class PlaceOnFlowerStand;
 /// The gift box of a bought flower: falls onto its place, opens when tapped, and is replaced
 /// by the flower when its own opening animation reaches the open state.
 class FlowerBox : public AnimatedGameElement {
-public:
+  public:
     pb::TemplateRef flowerTemplate;
     int type = 0;
     int stage = 0;
@@ -46,14 +46,14 @@ public:
     void OnPointerDown(const pb::PointerEvent& e) override;
     void OnDestroy() override;
 
-private:
+  private:
     pb::Routine MoveBoxOnPlace(glm::vec3 vec, std::function<void(bool)> done);
     pb::Routine Land();
 };
 
 /// Relays the box model's animation event to its box.
 class AnimBox : public pb::Component {
-public:
+  public:
     pb::Handle<FlowerBox> fB;
     void OpenSound();
 };

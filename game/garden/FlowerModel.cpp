@@ -21,7 +21,9 @@ namespace mg = pb::meshgen;
 
 constexpr int kStageCounts[FlowerModel::kTypes] = {10, 12, 14, 16, 16};
 
-glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 /// Colour along a ramp of stops spread evenly over 0..1.
 glm::vec4 Ramp(std::initializer_list<uint32_t> stops, float t) {
@@ -34,7 +36,8 @@ glm::vec4 Ramp(std::initializer_list<uint32_t> stops, float t) {
 
 /// Translate, then turn by Euler degrees (z, then x, then y), then scale.
 glm::mat4 At(glm::vec3 p, glm::vec3 eulerDeg = glm::vec3(0), glm::vec3 s = glm::vec3(1)) {
-    return glm::translate(glm::mat4(1), p) * glm::mat4_cast(pb::EulerToQuat(eulerDeg)) * glm::scale(glm::mat4(1), s);
+    return glm::translate(glm::mat4(1), p) * glm::mat4_cast(pb::EulerToQuat(eulerDeg)) *
+           glm::scale(glm::mat4(1), s);
 }
 
 /// A round tube between two points.
@@ -101,7 +104,8 @@ void Sepals(MeshData& out, float size) {
     s.baseColor = Hex(0x3f8f36);
     s.tipColor = Hex(0x6fbf4c);
     const MeshData m = mg::Leaf(s);
-    for (int i = 0; i < 5; ++i) out.Append(m, At(glm::vec3(0, 0, 0.04f * size), glm::vec3(25.0f, 0, 72.0f * float(i) + 36.0f)));
+    for (int i = 0; i < 5; ++i)
+        out.Append(m, At(glm::vec3(0, 0, 0.04f * size), glm::vec3(25.0f, 0, 72.0f * float(i) + 36.0f)));
 }
 
 void Centre(MeshData& out, float radius, float depth, const glm::vec4& colour, float z = -0.02f) {
@@ -110,7 +114,8 @@ void Centre(MeshData& out, float radius, float depth, const glm::vec4& colour, f
 }
 
 /// A ring of petals round the bloom's axis (-z), each tipped `towardViewer` degrees forward.
-void PetalRing(MeshData& out, const mg::PetalDef& def, int count, float towardViewer, float phaseDeg, float z = 0) {
+void PetalRing(MeshData& out, const mg::PetalDef& def, int count, float towardViewer, float phaseDeg,
+               float z = 0) {
     const MeshData petal = mg::Petal(def);
     for (int i = 0; i < count; ++i) {
         const float angle = phaseDeg + 360.0f * float(i) / float(count);
@@ -242,19 +247,26 @@ MeshData Incognito(float g) {
     for (int i = 0; i < 1 + int(3 * g); ++i) {
         const float a = 1.3f + 2.1f * float(i);
         static const MeshData mote = mg::Sphere(1.0f, 8, 5);
-        b.Append(mote, At(glm::vec3(0.62f * std::cos(a), 0.62f * std::sin(a), -0.1f), glm::vec3(0), glm::vec3(0.045f)),
-                 Hex(0xd8c8ff));
+        b.Append(
+            mote,
+            At(glm::vec3(0.62f * std::cos(a), 0.62f * std::sin(a), -0.1f), glm::vec3(0), glm::vec3(0.045f)),
+            Hex(0xd8c8ff));
     }
     return b;
 }
 
 MeshData Bloom(int type, float g) {
     switch (type) {
-    case 0: return Chamomile(g);
-    case 1: return Chrysanthemum(g);
-    case 2: return Rose(g);
-    case 3: return Calla(g);
-    default: return Incognito(g);
+    case 0:
+        return Chamomile(g);
+    case 1:
+        return Chrysanthemum(g);
+    case 2:
+        return Rose(g);
+    case 3:
+        return Calla(g);
+    default:
+        return Incognito(g);
     }
 }
 
@@ -284,7 +296,8 @@ std::vector<Layout> Bouquet(int blooms, float height, float scale) {
         const int k = (i + 1) / 2;
         const float x = side * (0.5f + 0.32f * float(k - 1)) * scale;
         const float y = height * (0.78f - 0.14f * float(k - 1));
-        out.push_back({glm::vec3(x, y, -0.12f * float(i)), -side * (16.0f + 8.0f * float(k)), scale * (0.88f - 0.06f * float(k))});
+        out.push_back({glm::vec3(x, y, -0.12f * float(i)), -side * (16.0f + 8.0f * float(k)),
+                       scale * (0.88f - 0.06f * float(k))});
     }
     return out;
 }
@@ -301,7 +314,8 @@ MeshData BuildFlower(int type, int stage) {
     }
     const float height = 0.7f + 1.5f * g;
     const bool calla = type == 3;
-    Leaves(m, 2 + int(std::lround(5 * g)), (calla ? 0.85f : 0.5f) + 0.5f * g, (calla ? 0.42f : 0.24f) + 0.1f * g, height, g);
+    Leaves(m, 2 + int(std::lround(5 * g)), (calla ? 0.85f : 0.5f) + 0.5f * g,
+           (calla ? 0.42f : 0.24f) + 0.1f * g, height, g);
     if (stage == 1) {
         Stem(m, glm::vec3(0, height, 0), 0.04f);
         m.Append(Bud(type), At(glm::vec3(0, height, -0.02f)));
@@ -329,20 +343,85 @@ struct PotLook {
 PotLook LookOfPot(int type) {
     switch (type) {
     case 1:
-        return {{{0, 0}, {0.62f, 0}, {0.7f, 0.08f}, {0.78f, 0.3f}, {0.8f, 1.0f}, {0.9f, 1.02f}, {0.91f, 1.24f}, {0.84f, 1.26f}, {0.8f, 1.12f}, {0, 1.12f}},
-                1.01f, 0x5aa9e6, 0xf4fbff, 0xffffff, 0.5f};
+        return {{{0, 0},
+                 {0.62f, 0},
+                 {0.7f, 0.08f},
+                 {0.78f, 0.3f},
+                 {0.8f, 1.0f},
+                 {0.9f, 1.02f},
+                 {0.91f, 1.24f},
+                 {0.84f, 1.26f},
+                 {0.8f, 1.12f},
+                 {0, 1.12f}},
+                1.01f,
+                0x5aa9e6,
+                0xf4fbff,
+                0xffffff,
+                0.5f};
     case 2:
-        return {{{0, 0}, {0.48f, 0}, {0.56f, 0.05f}, {0.8f, 0.42f}, {0.84f, 0.72f}, {0.76f, 1.0f}, {0.9f, 1.03f}, {0.92f, 1.24f}, {0.84f, 1.26f}, {0.78f, 1.12f}, {0, 1.12f}},
-                1.01f, 0xf29bb5, 0xfff0f4, 0xffd6e3, 0.62f};
+        return {{{0, 0},
+                 {0.48f, 0},
+                 {0.56f, 0.05f},
+                 {0.8f, 0.42f},
+                 {0.84f, 0.72f},
+                 {0.76f, 1.0f},
+                 {0.9f, 1.03f},
+                 {0.92f, 1.24f},
+                 {0.84f, 1.26f},
+                 {0.78f, 1.12f},
+                 {0, 1.12f}},
+                1.01f,
+                0xf29bb5,
+                0xfff0f4,
+                0xffd6e3,
+                0.62f};
     case 3:
-        return {{{0, 0}, {0.5f, 0}, {0.55f, 0.05f}, {0.7f, 1.0f}, {0.88f, 1.02f}, {0.89f, 1.24f}, {0.82f, 1.26f}, {0.76f, 1.12f}, {0, 1.12f}},
-                1.01f, 0xf6eedb, 0xe7b94a, 0xe7b94a, 0.42f};
+        return {{{0, 0},
+                 {0.5f, 0},
+                 {0.55f, 0.05f},
+                 {0.7f, 1.0f},
+                 {0.88f, 1.02f},
+                 {0.89f, 1.24f},
+                 {0.82f, 1.26f},
+                 {0.76f, 1.12f},
+                 {0, 1.12f}},
+                1.01f,
+                0xf6eedb,
+                0xe7b94a,
+                0xe7b94a,
+                0.42f};
     case 4:
-        return {{{0, 0}, {0.46f, 0}, {0.46f, 0.14f}, {0.3f, 0.2f}, {0.62f, 0.45f}, {0.84f, 0.9f}, {0.92f, 1.04f}, {0.93f, 1.24f}, {0.85f, 1.26f}, {0.8f, 1.12f}, {0, 1.12f}},
-                1.03f, 0x3d2f7a, 0xf2c84b, 0xf2c84b, 0.62f};
+        return {{{0, 0},
+                 {0.46f, 0},
+                 {0.46f, 0.14f},
+                 {0.3f, 0.2f},
+                 {0.62f, 0.45f},
+                 {0.84f, 0.9f},
+                 {0.92f, 1.04f},
+                 {0.93f, 1.24f},
+                 {0.85f, 1.26f},
+                 {0.8f, 1.12f},
+                 {0, 1.12f}},
+                1.03f,
+                0x3d2f7a,
+                0xf2c84b,
+                0xf2c84b,
+                0.62f};
     default:
-        return {{{0, 0}, {0.56f, 0}, {0.6f, 0.05f}, {0.78f, 0.98f}, {0.9f, 1.0f}, {0.92f, 1.24f}, {0.84f, 1.26f}, {0.8f, 1.12f}, {0, 1.12f}},
-                0.99f, 0xd9774b, 0xe98c5c, 0xfbe3c8, 0.5f};
+        return {{{0, 0},
+                 {0.56f, 0},
+                 {0.6f, 0.05f},
+                 {0.78f, 0.98f},
+                 {0.9f, 1.0f},
+                 {0.92f, 1.24f},
+                 {0.84f, 1.26f},
+                 {0.8f, 1.12f},
+                 {0, 1.12f}},
+                0.99f,
+                0xd9774b,
+                0xe98c5c,
+                0xfbe3c8,
+                0.5f};
     }
 }
 
@@ -375,13 +454,17 @@ MeshData BuildPot(int type) {
 
 } // namespace
 
-int FlowerModel::StageCount(int type) { return kStageCounts[std::clamp(type, 0, kTypes - 1)]; }
+int FlowerModel::StageCount(int type) {
+    return kStageCounts[std::clamp(type, 0, kTypes - 1)];
+}
 
 pb::MeshData FlowerModel::Flower(int type, int stage) {
     return BuildFlower(std::clamp(type, 0, kTypes - 1), std::clamp(stage, 0, StageCount(type) - 1));
 }
 
-pb::MeshData FlowerModel::Pot(int type) { return BuildPot(std::clamp(type, 0, kTypes - 1)); }
+pb::MeshData FlowerModel::Pot(int type) {
+    return BuildPot(std::clamp(type, 0, kTypes - 1));
+}
 
 const MeshSet& FlowerModel::Stages(int type) {
     static std::array<MeshSet, kTypes> sets;
@@ -390,7 +473,8 @@ const MeshSet& FlowerModel::Stages(int type) {
     std::call_once(once[size_t(t)], [t] {
         static const char* names[] = {"chamomile", "chrysanthemum", "rose", "calla", "incognito"};
         for (int s = 0; s < StageCount(t); ++s)
-            sets[size_t(t)].push_back(pb::MakeMesh(BuildFlower(t, s), std::string(names[t]) + "_" + std::to_string(s)));
+            sets[size_t(t)].push_back(
+                pb::MakeMesh(BuildFlower(t, s), std::string(names[t]) + "_" + std::to_string(s)));
     });
     return sets[size_t(t)];
 }
@@ -398,7 +482,8 @@ const MeshSet& FlowerModel::Stages(int type) {
 const MeshSet& FlowerModel::Pots() {
     static const MeshSet pots = [] {
         MeshSet out;
-        for (int t = 0; t < kTypes; ++t) out.push_back(pb::MakeMesh(BuildPot(t), "pot_" + std::to_string(t)));
+        for (int t = 0; t < kTypes; ++t)
+            out.push_back(pb::MakeMesh(BuildPot(t), "pot_" + std::to_string(t)));
         return out;
     }();
     return pots;

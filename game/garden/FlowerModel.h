@@ -16,7 +16,7 @@ using MeshSet = std::vector<std::shared_ptr<pb::Mesh>>;
 /// 3 calla, 4 incognito) and growth stage: each stage stands taller, carries more and fuller
 /// blooms with more petals and deeper colour. Vertex-coloured, facing the camera (-z).
 class FlowerModel {
-public:
+  public:
     static constexpr int kTypes = 5;
     /// Height of a pot's soil above its base: the flower mesh stands there.
     static constexpr float kSoilHeight = 1.14f;

@@ -30,14 +30,16 @@ glm::vec3 Light(glm::vec3 n, const glm::vec3& albedo) {
     const glm::vec3 sky(0.66f, 0.72f, 0.86f), ground(0.46f, 0.4f, 0.38f);
     const glm::vec3 ambient = glm::mix(ground, sky, n.y * 0.5f + 0.5f);
     const float rim = std::pow(1.0f - std::abs(n.z), 3.0f) * 0.25f;
-    return glm::clamp(albedo * (ambient * 0.62f + glm::vec3(1.0f, 0.96f, 0.9f) * key * 0.72f) + rim, 0.0f, 1.0f);
+    return glm::clamp(albedo * (ambient * 0.62f + glm::vec3(1.0f, 0.96f, 0.9f) * key * 0.72f) + rim, 0.0f,
+                      1.0f);
 }
 
 } // namespace
 
 pb::Image RenderFlowerPicture(int type, int stage, int size) {
     pb::MeshData model = FlowerModel::Pot(type);
-    model.Append(FlowerModel::Flower(type, stage), glm::translate(glm::mat4(1), glm::vec3(0, FlowerModel::kSoilHeight, 0)));
+    model.Append(FlowerModel::Flower(type, stage),
+                 glm::translate(glm::mat4(1), glm::vec3(0, FlowerModel::kSoilHeight, 0)));
     // A view from a little above, as a shop window shows its pots.
     model.Transform(glm::mat4_cast(pb::EulerToQuat(glm::vec3(12, -8, 0))));
     // Every picture frames the same box round the pot, so a later stage shows bigger.
@@ -51,14 +53,16 @@ pb::Image RenderFlowerPicture(int type, int stage, int size) {
     const float scale = (float(n) - 2 * margin) / std::max(extent, 1e-3f);
     const glm::vec2 centre(bounds.center().x, bounds.center().y);
     auto toPixel = [&](const glm::vec3& p) {
-        return glm::vec3(float(n) * 0.5f + (p.x - centre.x) * scale, float(n) * 0.5f - (p.y - centre.y) * scale, p.z);
+        return glm::vec3(float(n) * 0.5f + (p.x - centre.x) * scale,
+                         float(n) * 0.5f - (p.y - centre.y) * scale, p.z);
     };
 
     std::vector<Shaded> buffer(size_t(n) * size_t(n));
     const bool coloured = model.hasColors();
     for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
         const uint32_t i0 = model.indices[t], i1 = model.indices[t + 1], i2 = model.indices[t + 2];
-        const glm::vec3 a = toPixel(model.positions[i0]), b = toPixel(model.positions[i1]), c = toPixel(model.positions[i2]);
+        const glm::vec3 a = toPixel(model.positions[i0]), b = toPixel(model.positions[i1]),
+                        c = toPixel(model.positions[i2]);
         const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
         if (std::abs(area) < 1e-6f) continue;
         const int x0 = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}))));
@@ -77,8 +81,9 @@ pb::Image RenderFlowerPicture(int type, int stage, int size) {
                 if (z >= s.depth) continue;
                 const glm::vec3 normal =
                     glm::normalize(w0 * model.normals[i0] + w1 * model.normals[i1] + w2 * model.normals[i2]);
-                const glm::vec4 albedo = coloured ? w0 * model.colors[i0] + w1 * model.colors[i1] + w2 * model.colors[i2]
-                                                  : glm::vec4(1.0f);
+                const glm::vec4 albedo =
+                    coloured ? w0 * model.colors[i0] + w1 * model.colors[i1] + w2 * model.colors[i2]
+                             : glm::vec4(1.0f);
                 s.colour = Light(normal, glm::vec3(albedo));
                 s.depth = z;
                 s.covered = true;
@@ -93,7 +98,8 @@ pb::Image RenderFlowerPicture(int type, int stage, int size) {
             int covered = 0;
             for (int sy = 0; sy < kSupersample; ++sy)
                 for (int sx = 0; sx < kSupersample; ++sx) {
-                    const Shaded& s = buffer[size_t(y * kSupersample + sy) * size_t(n) + size_t(x * kSupersample + sx)];
+                    const Shaded& s =
+                        buffer[size_t(y * kSupersample + sy) * size_t(n) + size_t(x * kSupersample + sx)];
                     if (!s.covered) continue;
                     sum += s.colour;
                     ++covered;

@@ -32,11 +32,16 @@ const glm::vec4 kWhite(1.0f);
 /// Hint limits: the idle hint offers a merge only below these stages.
 int HintLimit(int type) {
     switch (type) {
-    case 0: return 9;
-    case 1: return 11;
-    case 2: return 15;
-    case 3: return 11;
-    default: return -1;
+    case 0:
+        return 9;
+    case 1:
+        return 11;
+    case 2:
+        return 15;
+    case 3:
+        return 11;
+    default:
+        return -1;
     }
 }
 
@@ -162,7 +167,8 @@ int FlowerStand::StartShelfs() {
     const SaveLoadData* data = Record();
     const int stage = data ? std::max(data->ShopStage, 0) : 0;
     openShelf = 4;
-    for (int i = 0; i < stage && openShelf < kPlaces; ++i) openShelf += 2;
+    for (int i = 0; i < stage && openShelf < kPlaces; ++i)
+        openShelf += 2;
     return openShelf;
 }
 
@@ -224,7 +230,8 @@ void FlowerStand::StartScene() {
     }
 
     if (IStageProgress* progress = StageProgress())
-        if (!progress->NewStageShop().IsSubscribed(this)) progress->NewStageShop().Subscribe([this] { NewStageShop(); }, this);
+        if (!progress->NewStageShop().IsSubscribed(this))
+            progress->NewStageShop().Subscribe([this] { NewStageShop(); }, this);
 
     if (!CameraPositions.empty()) SetCamera(0, 0);
     if (pb::Camera* camera = pb::Camera::Main(world())) camera->fieldOfView = 10;
@@ -239,7 +246,8 @@ void FlowerStand::StartScene() {
     if (game::InputController* input = game->InputController.Get()) {
         input->SetInteractable(true);
         if (!input->OnTouch.IsSubscribed(this)) input->OnTouch.Subscribe([this] { FinishTutor(); }, this);
-        if (!input->OnTutorial.IsSubscribed(this)) input->OnTutorial.Subscribe([this] { StartTutor(); }, this);
+        if (!input->OnTutorial.IsSubscribed(this))
+            input->OnTutorial.Subscribe([this] { StartTutor(); }, this);
     }
 
     if (Earing != 0) {
@@ -255,7 +263,8 @@ void FlowerStand::StartScene() {
 
     if (!FinishMergeFlower::OnFlowerMergeFinish.IsSubscribed(this))
         FinishMergeFlower::OnFlowerMergeFinish.Subscribe([this] { FinishAnim(); }, this);
-    if (!game->OnCoinsChange.IsSubscribed(this)) game->OnCoinsChange.Subscribe([this](int c) { RecheckFastButton(c); }, this);
+    if (!game->OnCoinsChange.IsSubscribed(this))
+        game->OnCoinsChange.Subscribe([this](int c) { RecheckFastButton(c); }, this);
     CheckFastButton();
 }
 
@@ -309,8 +318,9 @@ void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
                 waitingFlowers.emplace_back(f);
                 f->Init(type, stage, earning, false);
                 InstantiateBoxFlower(*f);
-                const glm::vec3 holder =
-                    WaitingFlowersPlaseHolder ? WaitingFlowersPlaseHolder->transform().localPosition() : carrier;
+                const glm::vec3 holder = WaitingFlowersPlaseHolder
+                                             ? WaitingFlowersPlaseHolder->transform().localPosition()
+                                             : carrier;
                 f->MoveFlowerWithVesk(holder, nullptr);
                 f->marge = true;
                 f->SetShadow(false);
@@ -338,7 +348,8 @@ void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
         } else {
             f = CreateFlower(at);
             if (!f) break;
-            pb::GameObject* boxObject = pb::Instantiate(world(), flowerBox, &gameObject(), at + glm::vec3(0, 15, 0));
+            pb::GameObject* boxObject =
+                pb::Instantiate(world(), flowerBox, &gameObject(), at + glm::vec3(0, 15, 0));
             if (FlowerBox* box = boxObject ? boxObject->GetComponent<FlowerBox>() : nullptr)
                 box->Init(type, stage, earning, place, f);
             f->Init(-1, stage, earning, false);
@@ -374,7 +385,8 @@ bool FlowerStand::CheckFreePlace() {
 }
 
 void FlowerStand::DropWaitingFlower() {
-    auto it = std::find_if(waitingFlowers.begin(), waitingFlowers.end(), [](const pb::Handle<Flower>& h) { return bool(h); });
+    auto it = std::find_if(waitingFlowers.begin(), waitingFlowers.end(),
+                           [](const pb::Handle<Flower>& h) { return bool(h); });
     if (it == waitingFlowers.end()) return;
     PlaceOnFlowerStand* free = nullptr;
     for (int i = 0; i < openShelf && !free; ++i)
@@ -401,7 +413,8 @@ void FlowerStand::SaveStand() {
     for (size_t i = 0; i < data->Flowers.size(); ++i) {
         const PlaceOnFlowerStand* place = Place(int(i));
         const Flower* f = place ? place->Flower() : nullptr;
-        data->Flowers[i] = f && f->Type() != -1 ? ShopSaver{f->Type(), f->Stage(), int(i), f->Earning()} : ShopSaver{};
+        data->Flowers[i] =
+            f && f->Type() != -1 ? ShopSaver{f->Type(), f->Stage(), int(i), f->Earning()} : ShopSaver{};
     }
     CalculateCoinPerSeconds();
     data->DateTime = pb::DateTime::Now(world().dateTime()).ToBinary();
@@ -465,7 +478,9 @@ void FlowerStand::SpawnButton() {
     CheckFastButton();
 }
 
-void FlowerStand::RecheckFastButton(int) { CheckFastButton(); }
+void FlowerStand::RecheckFastButton(int) {
+    CheckFastButton();
+}
 
 void FlowerStand::StartTutor() {
     if (!tutor) return;

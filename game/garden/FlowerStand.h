@@ -30,7 +30,7 @@ struct ShopPanels;
 /// watering boost. The stand node sits at the world origin unrotated and unscaled, so local
 /// and world positions of its places and flowers agree.
 class FlowerStand : public GameScene {
-public:
+  public:
     static constexpr int kPlaces = 16;
     /// The longest absence that pays, in seconds.
     static constexpr int kMaxAwaySeconds = 43000;
@@ -140,7 +140,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     pb::Routine Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower, glm::vec3 finishPos,
                       std::function<void(bool)> done);
     pb::Routine CheckFinishAnimMerge(std::function<void(bool)> done);

@@ -25,11 +25,16 @@ namespace {
 /// A flower merges only while its stage is below this.
 int MergeLimit(int type) {
     switch (type) {
-    case 0: return 9;
-    case 1: return 11;
-    case 2: return 13;
-    case 3: return 15;
-    default: return -1;
+    case 0:
+        return 9;
+    case 1:
+        return 11;
+    case 2:
+        return 13;
+    case 3:
+        return 15;
+    default:
+        return -1;
     }
 }
 
@@ -70,7 +75,8 @@ void FlowerStand::MoveFlower(Flower& f) {
     const glm::vec3 at = f.transform().localPosition();
     for (int i = 0; i < openShelf; ++i)
         if (PlaceOnFlowerStand* p = Place(i))
-            if (pb::GameObject* c = p->Circle()) c->SetActive(DistanceXY(at, p->transform().localPosition()) < conectDistance);
+            if (pb::GameObject* c = p->Circle())
+                c->SetActive(DistanceXY(at, p->transform().localPosition()) < conectDistance);
     ShowPlaceMarks(true, true);
 }
 
@@ -154,7 +160,9 @@ void FlowerStand::DropFlower(Flower& f) {
         for (int i = 0; i < openShelf && old; ++i) {
             PlaceOnFlowerStand* r = Place(i);
             Flower* s = r ? r->Flower() : nullptr;
-            if (!s || DistanceXY(f.transform().localPosition(), r->transform().localPosition()) >= conectDistance) continue;
+            if (!s ||
+                DistanceXY(f.transform().localPosition(), r->transform().localPosition()) >= conectDistance)
+                continue;
             if (s->Type() == -1 || !s->onPlace || s->marge) continue;
             f.MoveOnPlace(r->transform().localPosition());
             r->SetFlower(&f);
@@ -196,8 +204,8 @@ glm::vec3 FlowerStand::TrashPoint(const glm::vec3& flowerLocal) const {
     return camera->ScreenToWorld(screen.x, screen.y, flower.z);
 }
 
-pb::Routine FlowerStand::Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower, glm::vec3 finishPos,
-                               std::function<void(bool)> done) {
+pb::Routine FlowerStand::Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower,
+                               glm::vec3 finishPos, std::function<void(bool)> done) {
     Flower* nf = newFlower.Get();
     Flower* df = destroyFlower.Get();
     if (!nf || !df) co_return;
@@ -226,12 +234,17 @@ pb::Routine FlowerStand::Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> 
         }
         if (x > finish - 0.2f) {
             nf->transform().SetLocalPosition(MoveTowards(nf->transform().localPosition(), finishPos, step));
-            if (df) df->transform().SetLocalPosition(MoveTowards(df->transform().localPosition(), finishPos, step));
+            if (df)
+                df->transform().SetLocalPosition(
+                    MoveTowards(df->transform().localPosition(), finishPos, step));
             finish = finishPos.x;
         } else {
             const glm::vec3 apart(2, 0, 0);
-            nf->transform().SetLocalPosition(MoveTowards(nf->transform().localPosition(), finishPos + apart, step));
-            if (df) df->transform().SetLocalPosition(MoveTowards(df->transform().localPosition(), finishPos - apart, step));
+            nf->transform().SetLocalPosition(
+                MoveTowards(nf->transform().localPosition(), finishPos + apart, step));
+            if (df)
+                df->transform().SetLocalPosition(
+                    MoveTowards(df->transform().localPosition(), finishPos - apart, step));
         }
         co_await pb::NextFrame{};
     }
@@ -241,7 +254,8 @@ void FlowerStand::MoveMergeFlower(int type, int stage, int, PlaceOnFlowerStand* 
     if (UIForm* panel = MargePanel()) {
         panel->Show();
         if (auto* named = dynamic_cast<IMargePanel*>(panel))
-            named->SetFlowerName(type >= 0 && size_t(type) < FlowerName.size() ? FlowerName[size_t(type)] : "");
+            named->SetFlowerName(type >= 0 && size_t(type) < FlowerName.size() ? FlowerName[size_t(type)]
+                                                                               : "");
     }
     if (pb::GameObject* backdrop = bg.Get()) backdrop->SetActive(true);
     if (UIForm* screen = MetaForm()) screen->gameObject().SetActive(false);
@@ -254,7 +268,8 @@ void FlowerStand::MoveMergeFlower(int type, int stage, int, PlaceOnFlowerStand* 
     const glm::vec3 spot = MoveFlowerMerge ? MoveFlowerMerge->transform().position() : glm::vec3(0);
     pb::GameObject* reveal = pb::Instantiate(world(), mergeNewType, &gameObject(), spot);
     currentMerge = reveal;
-    if (game::MergeNewType* display = reveal ? reveal->GetComponent<game::MergeNewType>() : nullptr) display->Init(type, stage);
+    if (game::MergeNewType* display = reveal ? reveal->GetComponent<game::MergeNewType>() : nullptr)
+        display->Init(type, stage);
 
     Flower* f = CreateFlower(spot);
     if (!f) return;
@@ -333,7 +348,8 @@ void FlowerStand::MergeNewType(int type, int stage, int) {
 
 void FlowerStand::NewStageShop() {
     const SaveLoadData* data = Record();
-    if (IGardenScreen* screen = GardenScreen()) screen->ShowNewLevel(std::to_string((data ? data->ShopStage : 0) + 1));
+    if (IGardenScreen* screen = GardenScreen())
+        screen->ShowNewLevel(std::to_string((data ? data->ShopStage : 0) + 1));
     PlaySound(SoundCollection::level_up);
     if (openShelf <= 15) {
         openShelf += 2;
@@ -347,10 +363,17 @@ void FlowerStand::OpenShopStage() {
     if (!data) return;
     int tab = 0;
     switch (data->ShopStage) {
-    case 1: tab = 1; break;
-    case 5: tab = 2; break;
-    case 8: tab = 3; break;
-    default: return;
+    case 1:
+        tab = 1;
+        break;
+    case 5:
+        tab = 2;
+        break;
+    case 8:
+        tab = 3;
+        break;
+    default:
+        return;
     }
     if (IFlowerShop* shop = FlowerShop()) shop->OpenNewStage(tab);
     data->shopStagesOpen = tab + 1;

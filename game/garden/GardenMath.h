@@ -15,7 +15,9 @@ inline glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, 
 }
 
 /// Distance in x and y only: how the stand measures reach.
-inline float DistanceXY(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.y - b.y)); }
+inline float DistanceXY(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.y - b.y));
+}
 
 /// A 64-bit amount held in the 32-bit range the record and the coin balance use.
 inline int ClampToInt(int64_t v) {

@@ -16,7 +16,7 @@ namespace game {
 
 /// What the stand asks of the garden screen (MetaForm).
 class IGardenScreen {
-public:
+  public:
     virtual ~IGardenScreen() = default;
     /// The picture on the fast-buy button, tinted gray or white by the stand; null when none.
     virtual pb::UiImage* FastBuyImage() = 0;
@@ -31,14 +31,14 @@ public:
 
 /// The merge panel (MargePanel): names the flower type just grown.
 class IMargePanel {
-public:
+  public:
     virtual ~IMargePanel() = default;
     virtual void SetFlowerName(const std::string& name) = 0;
 };
 
 /// One row of the flower shop (ShopPanel), as the fast-buy button sees it.
 class IShopRow {
-public:
+  public:
     virtual ~IShopRow() = default;
     /// Unlocked for buying (the row also remembers the answer).
     virtual bool Opened() = 0;
@@ -54,7 +54,7 @@ public:
 
 /// The flower shop (Shop): its rows per open tab, in tab and row order.
 class IFlowerShop {
-public:
+  public:
     virtual ~IFlowerShop() = default;
     virtual int TabCount() const = 0;
     virtual int RowCount(int tab) const = 0;
@@ -67,7 +67,7 @@ public:
 
 /// The shop-level progress bar inside the stage demo form (StageDemoForm).
 class IStageProgress {
-public:
+  public:
     virtual ~IStageProgress() = default;
     /// Adds merge points (the bar's Value setter).
     virtual void AddValue(float points) = 0;
@@ -77,7 +77,7 @@ public:
 
 /// The tutorial-screen controller (Tutorial), as far as a first merge advances it.
 class IGardenTutorial {
-public:
+  public:
     virtual ~IGardenTutorial() = default;
     virtual bool TutorialRunning() const = 0;
     /// Moves the garden tutorial on to its given stage.

@@ -15,7 +15,8 @@ void AddGardenResources(pb::World& world) {
     pb::Resources& res = world.resources();
     if (res.Has(kPotMeshSetName)) return;
     for (int t = 0; t < FlowerModel::kTypes; ++t) {
-        res.RegisterLoader<MeshSet>(kFlowerMeshSetNames[t], [t] { return std::make_shared<MeshSet>(FlowerModel::Stages(t)); });
+        res.RegisterLoader<MeshSet>(kFlowerMeshSetNames[t],
+                                    [t] { return std::make_shared<MeshSet>(FlowerModel::Stages(t)); });
         for (int s = 0; s < FlowerModel::StageCount(t); ++s) {
             const std::string name = FlowerIconName(t, s);
             res.RegisterLoader<pb::Texture>(name, [t, s, name] {
@@ -23,7 +24,8 @@ void AddGardenResources(pb::World& world) {
             });
         }
     }
-    res.RegisterLoader<MeshSet>(kPotMeshSetName, [] { return std::make_shared<MeshSet>(FlowerModel::Pots()); });
+    res.RegisterLoader<MeshSet>(kPotMeshSetName,
+                                [] { return std::make_shared<MeshSet>(FlowerModel::Pots()); });
 }
 
 std::shared_ptr<const ShopPanels> GardenCatalogue(pb::World& world, const pb::ContentPaths& paths,

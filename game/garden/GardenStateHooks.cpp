@@ -7,10 +7,18 @@ pb::Event<> FlowerMarge::OnFlowerMerge;
 pb::Event<> FinishMergeFlower::OnFlowerMergeFinish;
 pb::Event<> WateringBehavior::OnWateringPour;
 
-void OpenFlowerBox::OnStateEnter(pb::Animator& animator, const std::string&) { OnBoxOpen.Notify(animator); }
-void FlowerMarge::OnStateEnter(pb::Animator&, const std::string&) { OnFlowerMerge.Notify(); }
-void FinishMergeFlower::OnStateEnter(pb::Animator&, const std::string&) { OnFlowerMergeFinish.Notify(); }
-void WateringBehavior::OnStateEnter(pb::Animator&, const std::string&) { OnWateringPour.Notify(); }
+void OpenFlowerBox::OnStateEnter(pb::Animator& animator, const std::string&) {
+    OnBoxOpen.Notify(animator);
+}
+void FlowerMarge::OnStateEnter(pb::Animator&, const std::string&) {
+    OnFlowerMerge.Notify();
+}
+void FinishMergeFlower::OnStateEnter(pb::Animator&, const std::string&) {
+    OnFlowerMergeFinish.Notify();
+}
+void WateringBehavior::OnStateEnter(pb::Animator&, const std::string&) {
+    OnWateringPour.Notify();
+}
 
 void RegisterGardenStateHooks() {
     pb::StateBehaviours::Register<OpenFlowerBox>("OpenFlowerBox");

@@ -13,7 +13,7 @@ namespace game {
 
 /// The box's opening has reached the state where the flower replaces it.
 class OpenFlowerBox : public pb::StateBehaviour {
-public:
+  public:
     static pb::Event<pb::Animator&> OnBoxOpen;
     void OnStateEnter(pb::Animator& animator, const std::string& state) override;
 };
@@ -23,21 +23,21 @@ class OpenFlowerBoxTap : public pb::StateBehaviour {};
 
 /// The reveal's two flowers meet.
 class FlowerMarge : public pb::StateBehaviour {
-public:
+  public:
     static pb::Event<> OnFlowerMerge;
     void OnStateEnter(pb::Animator& animator, const std::string& state) override;
 };
 
 /// The reveal has finished.
 class FinishMergeFlower : public pb::StateBehaviour {
-public:
+  public:
     static pb::Event<> OnFlowerMergeFinish;
     void OnStateEnter(pb::Animator& animator, const std::string& state) override;
 };
 
 /// The watering can starts a pour.
 class WateringBehavior : public pb::StateBehaviour {
-public:
+  public:
     static pb::Event<> OnWateringPour;
     void OnStateEnter(pb::Animator& animator, const std::string& state) override;
 };

@@ -31,8 +31,7 @@ using pb::ComponentSchemas;
 using pb::TypeRegistry;
 
 /// A mesh set by its resource name ("flowers/rose").
-template <typename T>
-void MeshSetField(pb::Schema<T>& s, const std::string& field, MeshSet T::*member) {
+template <typename T> void MeshSetField(pb::Schema<T>& s, const std::string& field, MeshSet T::*member) {
     s.Custom(field, [member](T& c, const pb::DataValue& v, pb::LoadContext& ctx) {
         AddGardenResources(ctx.world());
         const std::string name = v.AsString();
@@ -56,11 +55,12 @@ void CatalogueField(pb::Schema<T>& s, const std::string& field,
 
 template <typename T>
 void MaterialField(pb::Schema<T>& s, const std::string& field, std::shared_ptr<pb::Material> T::*member) {
-    s.Custom(field, [member](T& c, const pb::DataValue& v, pb::LoadContext&) { c.*member = pb::ReadMaterialSpec(v); });
+    s.Custom(field, [member](T& c, const pb::DataValue& v, pb::LoadContext&) {
+        c.*member = pb::ReadMaterialSpec(v);
+    });
 }
 
-template <typename T>
-pb::Schema<T>& SceneFields(pb::Schema<T>& s) {
+template <typename T> pb::Schema<T>& SceneFields(pb::Schema<T>& s) {
     return s.Field("CameraPositions", &T::CameraPositions)
         .Field("SceneCamera", &T::SceneCamera)
         .Field("PrivateCamera", &T::PrivateCamera)

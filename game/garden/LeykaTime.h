@@ -16,7 +16,7 @@ namespace game {
 /// The watering boost's timer panel: remaining time, two bars (booked and still to run) and
 /// its caption, all recomputed from the record every frame.
 class LeykaTime : public pb::Component {
-public:
+  public:
     pb::Handle<pb::UiText> textOpenStage;
     pb::Handle<pb::UiText> boosterTimerText;
     /// The part still to run, as a share of the bar's width (its rect's right anchor).

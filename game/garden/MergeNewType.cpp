@@ -8,7 +8,8 @@ namespace game {
 namespace {
 
 void Show(const pb::Handle<pb::MeshFilter>& filter, const MeshSet& set, int index) {
-    if (pb::MeshFilter* f = filter.Get()) f->SetMesh(index >= 0 && size_t(index) < set.size() ? set[size_t(index)] : nullptr);
+    if (pb::MeshFilter* f = filter.Get())
+        f->SetMesh(index >= 0 && size_t(index) < set.size() ? set[size_t(index)] : nullptr);
 }
 
 } // namespace
@@ -16,7 +17,8 @@ void Show(const pb::Handle<pb::MeshFilter>& filter, const MeshSet& set, int inde
 void MergeNewType::Init(int type_, int stage_) {
     type = type_;
     stage = stage_;
-    if (!FlowerMarge::OnFlowerMerge.IsSubscribed(this)) FlowerMarge::OnFlowerMerge.Subscribe([this] { FlowerMerge(); }, this);
+    if (!FlowerMarge::OnFlowerMerge.IsSubscribed(this))
+        FlowerMarge::OnFlowerMerge.Subscribe([this] { FlowerMerge(); }, this);
     if (!FinishMergeFlower::OnFlowerMergeFinish.IsSubscribed(this))
         FinishMergeFlower::OnFlowerMergeFinish.Subscribe([this] { FinishAnim(); }, this);
     flowers = {chamomileStages, chrysanthemumStages, roseStages, callaStages, inkognito};

@@ -14,7 +14,7 @@ namespace game {
 /// The reveal of a first merge: the two merging flowers side by side and the flower they make.
 /// Its own animation plays the merge; the stand removes it when the animation finishes.
 class MergeNewType : public pb::Component {
-public:
+  public:
     pb::Handle<pb::MeshFilter> LeftFlower, RightFlower, ResultFlower;
     pb::Handle<pb::MeshFilter> potLeft, potRight, potFinal;
     MeshSet roseStages, chamomileStages, callaStages, chrysanthemumStages, inkognito;

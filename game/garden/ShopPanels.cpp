@@ -18,7 +18,8 @@ std::shared_ptr<ShopPanels> ShopPanels::Load(const std::string& file, const std:
             row.EarningsSpeed = r.Get("EarningsSpeed").AsInt();
             row.Cost = r.Get("Cost").AsFloat();
             row.FirstPanel = r.Get("FirstPanel").AsBool();
-            if (row.EarningsSpeed <= 0) r.Get("EarningsSpeed").Fail("a flower earns at least one coin a second");
+            if (row.EarningsSpeed <= 0)
+                r.Get("EarningsSpeed").Fail("a flower earns at least one coin a second");
             if (row.Cost <= 0) r.Get("Cost").Fail("a price is above zero");
             panels->Panel.push_back(row);
         }
@@ -35,7 +36,8 @@ std::vector<std::string> LoadFlowerNames(const std::string& file, const std::str
     try {
         const pb::DataValue list = doc.root().Get("FlowerName");
         if (!list.IsArray()) list.Expected("an array of names");
-        for (size_t i = 0; i < list.Size(); ++i) names.push_back(list.At(i).AsString());
+        for (size_t i = 0; i < list.Size(); ++i)
+            names.push_back(list.At(i).AsString());
     } catch (pb::DataError& e) {
         e.SetPlaceIfUnknown(name, "FlowerName");
         throw;

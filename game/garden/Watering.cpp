@@ -70,6 +70,8 @@ void Watering::LateUpdate() {
     body->transform().SetPosition(glidePosition_);
 }
 
-void Watering::OnDestroy() { WateringBehavior::OnWateringPour.UnsubscribeOwner(this); }
+void Watering::OnDestroy() {
+    WateringBehavior::OnWateringPour.UnsubscribeOwner(this);
+}
 
 } // namespace game

@@ -11,7 +11,7 @@ namespace game {
 /// The watering can that hops from flower to flower above the stand while the boost runs:
 /// its pouring state's hook sends it to another flower at every pour.
 class Watering : public AnimatedGameElement {
-public:
+  public:
     /// The can model, placed above the chosen flower.
     pb::Handle<pb::GameObject> watering;
     /// The can's body inside the model, gliding after the model's jumps (looks only).
@@ -26,7 +26,7 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     bool glideSet_ = false;
     glm::vec3 glidePosition_{0.0f};
 };

@@ -27,14 +27,17 @@ struct AwayCase {
     int collected;
 };
 
-void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AwayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OfflineEarnings : public ::testing::TestWithParam<AwayCase> {};
 
 TEST_P(OfflineEarnings, PayOneSixteenthOfTheRateForTheCappedTimeAway) {
     const AwayCase& c = GetParam();
     GardenWorld g;
-    for (size_t i = 0; i < c.earnings.size(); ++i) g.Record().Flowers[i] = {0, 0, int(i), c.earnings[i]};
+    for (size_t i = 0; i < c.earnings.size(); ++i)
+        g.Record().Flowers[i] = {0, 0, int(i), c.earnings[i]};
     g.Record().DateTime = CodeOf(g, pb::TimeSpan::FromSeconds(double(c.secondsAway)));
     g.Open();
     // An unopened gift box counts with its placeholder.
@@ -102,7 +105,8 @@ TEST(WateringBoost, TheOfferNeedsNoBoostALaterStartAndLevelFive) {
         bool firstStart;
         bool offered;
     };
-    for (const Case c : {Case{5, 0, false, true}, Case{4, 0, false, false}, Case{5, 30, false, false}, Case{6, 0, true, false}}) {
+    for (const Case c : {Case{5, 0, false, true}, Case{4, 0, false, false}, Case{5, 30, false, false},
+                         Case{6, 0, true, false}}) {
         GardenWorld g;
         g.controller->SetLevel(c.level);
         g.controller->FirstStart = c.firstStart;
@@ -110,7 +114,8 @@ TEST(WateringBoost, TheOfferNeedsNoBoostALaterStartAndLevelFive) {
         g.Record().WateringStartTime = CodeOf(g, pb::TimeSpan());
         EXPECT_EQ(g.stand->CheckBoost(), c.booked <= 0 && c.level > 4) << "level " << c.level;
         g.Open();
-        EXPECT_EQ(g.screen->wateringPanels, c.offered ? 1 : 0) << "level " << c.level << ", booked " << c.booked;
+        EXPECT_EQ(g.screen->wateringPanels, c.offered ? 1 : 0)
+            << "level " << c.level << ", booked " << c.booked;
     }
 }
 
@@ -152,7 +157,8 @@ TEST(WateringPanel, FormatsTheTimeLeftLeavingOutLeadingZeroParts) {
         {TimeSpan(), ""},
         {TimeSpan::FromSeconds(-90), ""},
     };
-    for (const SpanCase& c : cases) EXPECT_EQ(game::LeykaTime::GetFormatedTimeSpan(c.span), c.text);
+    for (const SpanCase& c : cases)
+        EXPECT_EQ(game::LeykaTime::GetFormatedTimeSpan(c.span), c.text);
 }
 
 TEST(WateringPanel, BarsShowTheBookedAndTheRemainingShareOfTheScale) {
@@ -163,7 +169,9 @@ TEST(WateringPanel, BarsShowTheBookedAndTheRemainingShareOfTheScale) {
     g.Step();
     auto* panel = g.world.FindComponent<game::LeykaTime>();
     ASSERT_NE(panel, nullptr);
-    auto share = [](const pb::Handle<pb::UiImage>& bar) { return bar->GetComponent<pb::UiRect>()->anchorMax.x; };
+    auto share = [](const pb::Handle<pb::UiImage>& bar) {
+        return bar->GetComponent<pb::UiRect>()->anchorMax.x;
+    };
     EXPECT_NEAR(share(panel->bar1), 12.5f / 60, 1e-3f);
     EXPECT_NEAR(share(panel->bar2), 30.0f / 60, 1e-6f);
     EXPECT_EQ(panel->textOpenStage->text, "KEEPS WATERING");

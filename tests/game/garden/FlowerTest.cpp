@@ -16,7 +16,9 @@ namespace {
 
 using game::Flower;
 
-bool LabelShown(const Flower& f) { return f.SpawnText() && f.SpawnText()->gameObject().activeSelf(); }
+bool LabelShown(const Flower& f) {
+    return f.SpawnText() && f.SpawnText()->gameObject().activeSelf();
+}
 
 /// Seconds of frames until `pred` holds (checked after each frame), or -1 past `limit`.
 float SecondsUntil(GardenWorld& g, const std::function<bool()>& pred, float limit) {
@@ -34,7 +36,9 @@ struct PayoutCase {
     float period; // seconds between the later ones
 };
 
-void PrintTo(const PayoutCase& c, std::ostream* os) { *os << "delay " << c.delay << " booster " << c.booster; }
+void PrintTo(const PayoutCase& c, std::ostream* os) {
+    *os << "delay " << c.delay << " booster " << c.booster;
+}
 
 class Payouts : public ::testing::TestWithParam<PayoutCase> {};
 
@@ -48,27 +52,36 @@ TEST_P(Payouts, FirstAfterTheDrawnDelayThenEveryTenSecondsScaledByTheBoost) {
     f->earningSpeed = c.delay;
     const float tolerance = 2.5f * g.kDt;
 
-    const float first = SecondsUntil(g, [&] { return LabelShown(*f); }, c.first + 1);
+    const float first = SecondsUntil(
+        g, [&] { return LabelShown(*f); }, c.first + 1);
     EXPECT_NEAR(first, std::max(c.first, g.kDt), tolerance);
     EXPECT_EQ(f->SpawnText()->text, "+30");
     EXPECT_EQ(g.controller->Coins(), 0) << "the coins land when the label has risen";
-    EXPECT_NEAR(SecondsUntil(g, [&] { return g.controller->Coins() == 30; }, 1), 0.5f, tolerance);
+    EXPECT_NEAR(SecondsUntil(
+                    g, [&] { return g.controller->Coins() == 30; }, 1),
+                0.5f, tolerance);
     EXPECT_FALSE(LabelShown(*f));
 
     // The squash before the next payout starts half a period-factor early.
     pb::ClipPlayer* anim = f->spawnAnim.Get();
     ASSERT_NE(anim, nullptr);
-    const float animAt = SecondsUntil(g, [&] { return anim->IsPlaying(); }, c.period + 1);
-    const float paidAt = animAt + SecondsUntil(g, [&] { return LabelShown(*f); }, c.period + 1);
+    const float animAt = SecondsUntil(
+        g, [&] { return anim->IsPlaying(); }, c.period + 1);
+    const float paidAt = animAt + SecondsUntil(
+                                      g, [&] { return LabelShown(*f); }, c.period + 1);
     EXPECT_NEAR(paidAt - animAt, 0.5f * c.booster, tolerance);
     EXPECT_NEAR(paidAt + 0.5f, c.period, tolerance) << "measured from the coins of the first payout";
-    SecondsUntil(g, [&] { return g.controller->Coins() == 60; }, 1);
-    EXPECT_NEAR(SecondsUntil(g, [&] { return LabelShown(*f); }, c.period + 1) + 0.5f, c.period, tolerance);
+    SecondsUntil(
+        g, [&] { return g.controller->Coins() == 60; }, 1);
+    EXPECT_NEAR(SecondsUntil(
+                    g, [&] { return LabelShown(*f); }, c.period + 1) +
+                    0.5f,
+                c.period, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(DelayAndBoost, Payouts,
-                         ::testing::Values(PayoutCase{0, 1, 0, 10}, PayoutCase{9, 1, 9, 10}, PayoutCase{9, 0.5f, 4.5f, 5},
-                                           PayoutCase{3, 0.5f, 1.5f, 5}));
+                         ::testing::Values(PayoutCase{0, 1, 0, 10}, PayoutCase{9, 1, 9, 10},
+                                           PayoutCase{9, 0.5f, 4.5f, 5}, PayoutCase{3, 0.5f, 1.5f, 5}));
 
 TEST(FlowerTouch, APlaceholderShowsNothingNeverPaysAndIgnoresPresses) {
     GardenWorld g;

@@ -18,7 +18,7 @@ namespace gardentest {
 namespace {
 
 class OffscreenGl {
-public:
+  public:
     bool Open(int w, int h) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -37,7 +37,7 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
 };
@@ -55,17 +55,21 @@ TEST(GardenShowcase, DrawsAGardenWithFlowersABoxAndTheWateringCan) {
     g.Record().Level = 6;
     g.controller->SetCoins(12345);
     g.Open();
-    const int flowers[][3] = {{0, 0, 9}, {1, 0, 4}, {2, 0, 8}, {3, 1, 6}, {4, 0, 1}, {5, 1, 3}, {6, 2, 2}, {7, 0, 4}, {9, 3, 12}};
-    for (const auto& f : flowers) g.Put(f[0], f[1], f[2], 10);
+    const int flowers[][3] = {{0, 0, 9}, {1, 0, 4}, {2, 0, 8}, {3, 1, 6}, {4, 0, 1},
+                              {5, 1, 3}, {6, 2, 2}, {7, 0, 4}, {9, 3, 12}};
+    for (const auto& f : flowers)
+        g.Put(f[0], f[1], f[2], 10);
     g.stand->Spawn(2, 5, 8200, false); // a gift box on place 8
     g.stand->StartBoost();
     g.StepSeconds(2.4f);
 
     const char* env = std::getenv("PINBLOOM_GARDEN_SHOT");
-    const std::filesystem::path path = env && *env ? env : (std::filesystem::temp_directory_path() / "garden.png");
+    const std::filesystem::path path =
+        env && *env ? env : (std::filesystem::temp_directory_path() / "garden.png");
     auto shoot = [&](const std::string& suffix) {
         std::filesystem::path file = path;
-        if (!suffix.empty()) file.replace_filename(path.stem().string() + "_" + suffix + path.extension().string());
+        if (!suffix.empty())
+            file.replace_filename(path.stem().string() + "_" + suffix + path.extension().string());
         g.world.SetRenderingEnabled(true);
         g.world.Frame(g.kDt);
         g.world.SetRenderingEnabled(false);

@@ -36,7 +36,7 @@ namespace {
 
 // Counts every clip started, so a test sees each play even within one frame.
 class RecordingDevice final : public pb::AudioDevice {
-public:
+  public:
     std::map<pb::ClipId, int>* starts = nullptr;
     std::string_view backendName() const override { return "recording"; }
     pb::ClipId Upload(const pb::AudioClipData& clip) override { return inner.Upload(clip); }
@@ -55,15 +55,14 @@ public:
     void SetMasterVolume(float volume) override { inner.SetMasterVolume(volume); }
     float masterVolume() const override { return inner.masterVolume(); }
 
-private:
+  private:
     pb::NullAudioDevice inner;
 };
 
 std::map<pb::ClipId, int> g_starts;
 std::map<int, pb::ClipId> g_clipOf;
 
-template <typename T>
-T* Form(pb::World& world, const char* name, pb::GameObject* parent) {
+template <typename T> T* Form(pb::World& world, const char* name, pb::GameObject* parent) {
     return world.CreateObject(name, parent)->AddComponent<T>();
 }
 
@@ -82,7 +81,8 @@ GardenWorld::GardenWorld(std::unique_ptr<pb::RenderBackend> backend) {
     const std::filesystem::path content = gametest::ContentRoot();
     pb::SceneLoader::For(world).SetPaths(pb::ContentPaths(content));
     pb::AnimationAssets::SetContentRoot(content.string());
-    dir_ = (std::filesystem::temp_directory_path() / ("pinbloom-garden-" + std::to_string(getpid()))).string();
+    dir_ =
+        (std::filesystem::temp_directory_path() / ("pinbloom-garden-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir_);
 
     world.SetRenderingEnabled(backend != nullptr);
@@ -110,7 +110,8 @@ GardenWorld::GardenWorld(std::unique_ptr<pb::RenderBackend> backend) {
     pb::AudioClipData blip;
     blip.samples.assign(441, 0.1f);
     for (int i = 0; i < int(game::SoundCollection::Count); ++i) {
-        auto* src = world.CreateObject("Sound" + std::to_string(i), managers)->AddComponent<pb::AudioSource>();
+        auto* src =
+            world.CreateObject("Sound" + std::to_string(i), managers)->AddComponent<pb::AudioSource>();
         src->clip = audio->AddClip("s" + std::to_string(i), blip);
         g_clipOf[i] = src->clip;
         sound->Clips.emplace_back(src);
@@ -162,16 +163,22 @@ void GardenWorld::Open() {
 }
 
 void GardenWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) world.Frame(kDt);
+    for (int i = 0; i < frames; ++i)
+        world.Frame(kDt);
 }
 
-void GardenWorld::StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
+void GardenWorld::StepSeconds(float seconds) {
+    Step(int(seconds / kDt + 0.5f));
+}
 
-game::SaveLoadData& GardenWorld::Record() { return controller->SaveLoadSystem().Data(); }
+game::SaveLoadData& GardenWorld::Record() {
+    return controller->SaveLoadSystem().Data();
+}
 
 game::Flower* GardenWorld::Put(int index, int type, int stage, int earning) {
     game::PlaceOnFlowerStand* place = stand->Place(index);
-    pb::GameObject* g = pb::Instantiate(world, stand->flowerTemplate, &stand->gameObject(), place->transform().position());
+    pb::GameObject* g =
+        pb::Instantiate(world, stand->flowerTemplate, &stand->gameObject(), place->transform().position());
     auto* f = g->GetComponent<game::Flower>();
     f->Init(type, stage, earning, false);
     place->SetFlower(f);
@@ -186,7 +193,9 @@ game::Flower* GardenWorld::At(int index) const {
     return place ? place->Flower() : nullptr;
 }
 
-glm::vec3 GardenWorld::PlacePosition(int index) const { return stand->Place(index)->transform().localPosition(); }
+glm::vec3 GardenWorld::PlacePosition(int index) const {
+    return stand->Place(index)->transform().localPosition();
+}
 
 glm::vec2 GardenWorld::Screen(glm::vec3 p) const {
     const glm::vec3 s = pb::Camera::Main(world)->WorldToScreen(p);

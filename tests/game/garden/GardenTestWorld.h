@@ -31,13 +31,13 @@ namespace gardentest {
 
 /// The controller without its start-up: the tests drive the stand themselves.
 class TestController : public game::GameC {
-public:
+  public:
     void Start() override {}
 };
 
 /// The garden screen as the stand sees it, recording what it is told.
 class FakeGardenScreen : public game::UIForm, public game::IGardenScreen {
-public:
+  public:
     pb::UiImage* image = nullptr;
     bool fastBuyVisible = false;
     std::string sprite, cost;
@@ -57,13 +57,13 @@ public:
 };
 
 class FakeMargePanel : public game::UIForm, public game::IMargePanel {
-public:
+  public:
     std::string flowerName;
     void SetFlowerName(const std::string& n) override { flowerName = n; }
 };
 
 class FakeProgress : public game::UIForm, public game::IStageProgress {
-public:
+  public:
     float points = 0;
     pb::Event<> stageUp;
     void AddValue(float p) override { points += p; }
@@ -71,7 +71,7 @@ public:
 };
 
 class FakeRow : public game::IShopRow {
-public:
+  public:
     FakeRow(int type, int row, int earning, float cost, bool open, bool first)
         : type_(type), row_(row), earning_(earning), cost_(cost), open_(open), first_(first) {}
     bool Opened() override { return open_; }
@@ -85,14 +85,14 @@ public:
 
     std::vector<int> bought;
 
-private:
+  private:
     int type_, row_, earning_;
     float cost_;
     bool open_, first_;
 };
 
 class FakeShop : public game::GameScene, public game::IFlowerShop {
-public:
+  public:
     std::vector<std::vector<std::unique_ptr<FakeRow>>> tabs;
     int checks = 0;
     std::vector<int> openedStages;
@@ -109,7 +109,7 @@ public:
 /// input and the forms the stand talks to (fakes that record), a fake clock at 2026-05-01
 /// 12:00 and physics and input for real touches. Every sound played is counted.
 class GardenWorld {
-public:
+  public:
     static constexpr float kDt = 1.0f / 60.0f;
 
     /// With a backend the world also draws (the UI included) through it.
@@ -150,7 +150,7 @@ public:
 
     int Plays(game::SoundCollection clip) const;
 
-private:
+  private:
     std::string dir_;
 };
 

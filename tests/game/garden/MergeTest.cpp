@@ -21,7 +21,9 @@ void DropAt(Flower& f, glm::vec3 local) {
     f.DropFigure();
 }
 
-void KnowMerge(GardenWorld& g, int type, int stage) { g.Record().margeStage[size_t(type)] |= 1 << stage; }
+void KnowMerge(GardenWorld& g, int type, int stage) {
+    g.Record().margeStage[size_t(type)] |= 1 << stage;
+}
 
 TEST(StandDrop, AFlowerLetGoNearItsOwnPlaceGoesBackThere) {
     GardenWorld g;
@@ -51,7 +53,9 @@ struct LimitCase {
     bool merges;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << "type " << c.type << " stage " << c.stage; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << "type " << c.type << " stage " << c.stage;
+}
 
 class MergeLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -80,8 +84,9 @@ TEST_P(MergeLimits, EqualFlowersMergeBelowTheLimitAndSwapAtIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByType, MergeLimits,
-                         ::testing::Values(LimitCase{0, 8, true}, LimitCase{0, 9, false}, LimitCase{1, 10, true},
-                                           LimitCase{1, 11, false}, LimitCase{2, 12, true}, LimitCase{2, 13, false},
+                         ::testing::Values(LimitCase{0, 8, true}, LimitCase{0, 9, false},
+                                           LimitCase{1, 10, true}, LimitCase{1, 11, false},
+                                           LimitCase{2, 12, true}, LimitCase{2, 13, false},
                                            LimitCase{3, 14, true}, LimitCase{3, 15, false}));
 
 TEST(StandMerge, TheFirstMergeOfAStageIsRevealedForThreeSecondsTheNextIsShort) {

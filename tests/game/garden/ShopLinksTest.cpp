@@ -15,13 +15,15 @@ namespace {
 
 using game::Flower;
 
-bool Gray(const GardenWorld& g) { return g.screen->image->color.r < 0.9f; }
+bool Gray(const GardenWorld& g) {
+    return g.screen->image->color.r < 0.9f;
+}
 
 TEST(FastBuy, WithNoCoinsTheButtonIsGrayAndShowsTheLastCandidate) {
     GardenWorld g;
     g.Record().shopStagesOpen = 2;
     g.shop->Add(0, 3, 100, true, true);
-    g.shop->Add(0, 6, 300, false);       // locked: no candidate
+    g.shop->Add(0, 6, 300, false);         // locked: no candidate
     g.shop->Add(1, 25, 5000, false, true); // a first panel is always one
     g.shop->Add(2, 200, 9000, true, true); // its tab is not open
     g.Open();
@@ -35,7 +37,7 @@ TEST(FastBuy, ShowsTheBestAffordableEarningAndBuysIt) {
     GardenWorld g;
     g.shop->Add(0, 5, 50, true);
     FakeRow& best = g.shop->Add(0, 8, 80, true);
-    g.shop->Add(0, 8, 60, true);    // a tie keeps the earlier
+    g.shop->Add(0, 8, 60, true);     // a tie keeps the earlier
     g.shop->Add(0, 20, 10000, true); // too dear
     g.controller->SetCoins(100);
     g.Open();
@@ -52,7 +54,8 @@ TEST(FastBuy, AFullStandKeepsTheButtonGray) {
     g.controller->SetCoins(1000);
     g.Open();
     EXPECT_TRUE(g.stand->CanBuy());
-    for (int i = 0; i < 4; ++i) g.Put(i, 0, 0, 3);
+    for (int i = 0; i < 4; ++i)
+        g.Put(i, 0, 0, 3);
     g.controller->SetCoins(1001); // a coin change re-checks the button
     EXPECT_TRUE(Gray(g));
     EXPECT_FALSE(g.stand->CanBuy());
@@ -77,7 +80,8 @@ TEST(IdleHint, AfterAQuietSpellAGhostGlidesBetweenEqualFlowersUntilThePlayerTouc
     EXPECT_FALSE(hint->FlowerShadow->activeSelf());
     const float d0 = glm::distance(hint->transform().position(), g.PlacePosition(5));
     g.StepSeconds(0.5f);
-    EXPECT_LT(glm::distance(hint->transform().position(), g.PlacePosition(5)), d0 - 1.5f) << "3.5 units a second";
+    EXPECT_LT(glm::distance(hint->transform().position(), g.PlacePosition(5)), d0 - 1.5f)
+        << "3.5 units a second";
     g.StepSeconds(1.0f); // 4.6 units apart: it has arrived, jumped back and waits
     EXPECT_EQ(hint->transform().position(), g.PlacePosition(1));
     EXPECT_FALSE(hint->onPlace) << "off its place, the hint never pays";

@@ -13,7 +13,9 @@ namespace {
 
 using game::Flower;
 
-bool Shown(const pb::Handle<pb::GameObject>& h) { return h && h->activeSelf(); }
+bool Shown(const pb::Handle<pb::GameObject>& h) {
+    return h && h->activeSelf();
+}
 
 struct ShelfCase {
     int shopStage;
@@ -22,7 +24,9 @@ struct ShelfCase {
     int lockA, lockB; // places carrying the two locks, -1 when hidden
 };
 
-void PrintTo(const ShelfCase& c, std::ostream* os) { *os << "ShopStage " << c.shopStage; }
+void PrintTo(const ShelfCase& c, std::ostream* os) {
+    *os << "ShopStage " << c.shopStage;
+}
 
 class ShelfLayout : public ::testing::TestWithParam<ShelfCase> {};
 
@@ -32,7 +36,8 @@ TEST_P(ShelfLayout, OpenPlacesCoversAndLocksFollowTheShopStage) {
     g.Record().ShopStage = c.shopStage;
     g.stand->Init();
     EXPECT_EQ(g.stand->openShelf, c.openPlaces);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Shown(g.stand->shelfs[i]), c.coversShown[i]) << "cover " << i;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Shown(g.stand->shelfs[i]), c.coversShown[i]) << "cover " << i;
     if (c.lockA < 0) {
         EXPECT_FALSE(Shown(g.stand->locks[0]));
         EXPECT_FALSE(Shown(g.stand->locks[1]));
@@ -99,7 +104,8 @@ TEST(StandSpawn, PurchaseDropsABoxOnTheFirstFreePlace) {
 TEST(StandQueue, AWonFlowerWaitsWhileTheStandIsFullAndDropsFromAboveIntoTheFreedPlace) {
     GardenWorld g;
     g.Open();
-    for (int i = 0; i < 4; ++i) g.Put(i, 0, i == 3 ? 1 : 0, 3);
+    for (int i = 0; i < 4; ++i)
+        g.Put(i, 0, i == 3 ? 1 : 0, 3);
     g.Record().margeStage[0] = 1; // stage 0 merges are known: the short merge
     g.stand->Spawn(1, 0, 25, true);
     ASSERT_EQ(g.stand->waitingFlowers.size(), 1u);
@@ -113,7 +119,8 @@ TEST(StandQueue, AWonFlowerWaitsWhileTheStandIsFullAndDropsFromAboveIntoTheFreed
     Flower* dragged = g.At(0);
     dragged->transform().SetLocalPosition(g.PlacePosition(1) + glm::vec3(0.3f, 0.2f, -1.5f));
     dragged->DropFigure();
-    for (int i = 0; i < 200 && !waiting->gameObject().activeSelf(); ++i) g.Step();
+    for (int i = 0; i < 200 && !waiting->gameObject().activeSelf(); ++i)
+        g.Step();
     ASSERT_TRUE(waiting->gameObject().activeSelf());
     EXPECT_EQ(g.At(0), waiting);
     // Let go 10 above the place, it has fallen one step by the end of that frame.
