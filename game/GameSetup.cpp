@@ -15,7 +15,9 @@
 #include "game/core/State.h"
 #include "game/core/UiPictures.h"
 #include "game/flow/FlowTypes.h"
+#include "game/garden/GardenTypes.h"
 #include "game/levels/LevelTypes.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/core/sounds/GameSounds.h"
 #include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
@@ -70,6 +72,8 @@ void RegisterGameTypes() {
     RegisterCoreTypes();
     RegisterFlowTypes();
     RegisterLevelTypes();
+    RegisterGardenTypes();
+    RegisterScreenTypes();
     RegisterAdTypes();
 }
 
