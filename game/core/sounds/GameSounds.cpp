@@ -446,7 +446,7 @@ SoundRecipe Izmelchitel() {
 
 std::vector<SoundRecipe> MakeGameSounds() {
     std::vector<SoundRecipe> s;
-    s.reserve(size_t(GameSound::Count));
+    s.reserve(size_t(game::SoundCollection::Count));
     s.push_back(BallDestroy());
     s.push_back(BallDown());
     s.push_back(BallDownGroup());
