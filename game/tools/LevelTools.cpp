@@ -20,6 +20,7 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/screens/ConsentDialogUI.h"
+#include "game/screens/GardenBot.h"
 #include "game/screens/RateUsForm.h"
 #include "game/screens/WinForm.h"
 #include "game/services/KitServices.h"
@@ -330,6 +331,9 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
     kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::Off);
     Overlays overlays(world);
     Print(fmt::format("autoplay: {} level(s) from level {}", levels, game->Level()));
+    struct {
+        int won = 0, gardens = 0, chestRooms = 0;
+    } tally;
     for (int played = 0; played < levels; ++played) {
         const int level = game->Level();
         overlays.NewDialogs();
@@ -348,14 +352,24 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
             Print("autoplay: the win screen has no Continue button to tap");
             return 1;
         }
-        if (State::CurrentIs<MetaGameState>() || State::CurrentIs<ChestRoomState>()) {
-            Print(fmt::format("autoplay: after level {} the flow reached {}; the bot plays levels only, stopping "
-                              "here after {} level(s)",
-                              level, State::CurrentIs<ChestRoomState>() ? "the chest room" : "the garden", played + 1));
-            return 0;
+        // Between packs: the chest room when three keys are held, the garden when a pack ends.
+        for (int visits = 0; visits < 4 && (GardenBot::InChestRoom() || GardenBot::InGarden()); ++visits) {
+            const bool chest = GardenBot::InChestRoom();
+            const GardenBot::Visit v =
+                chest ? GardenBot::PlayChestRoom(world, runFrame) : GardenBot::PlayGarden(world, runFrame);
+            Print("autoplay " + GardenBot::Describe(v, chest));
+            if (!v.problem.empty()) return 1;
+            ++(chest ? tally.chestRooms : tally.gardens);
         }
+        ++tally.won;
     }
-    Print(fmt::format("autoplay: played {} level(s); next up: level {}", levels, game->Level()));
+    const SaveLoadData& d = game->SaveLoadSystem().Data();
+    int flowers = 0;
+    for (const ShopSaver& f : d.Flowers) flowers += f.earning > 0;
+    Print(fmt::format("autoplay summary: {} level(s) won, {} garden visit(s), {} chest room(s); coins={} "
+                      "flowers={} shop stage={} skins={:#x} next level={}",
+                      tally.won, tally.gardens, tally.chestRooms, game->Coins(), flowers, d.ShopStage, d.Skins,
+                      game->Level()));
     return 0;
 }
 
