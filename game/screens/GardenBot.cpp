@@ -290,8 +290,10 @@ int MergeEqualFlowers(pb::World& world, const RunFrame& runFrame, int most) {
             }
         if (from < 0) break;
         const int before = FlowerCount(*stand);
-        const glm::vec3 start = resting[static_cast<size_t>(from)]->transform().position();
-        const glm::vec3 target = stand->Place(to)->transform().position();
+        // A finger takes a flower by its pot, not by the shelf under it.
+        const glm::vec3 lift(0, 1, 0);
+        const glm::vec3 start = resting[static_cast<size_t>(from)]->transform().position() + lift;
+        const glm::vec3 target = stand->Place(to)->transform().position() + lift;
         if (!Drag(world, start, target, runFrame)) break;
         Wait(runFrame, kMergeSeconds, [stand] { return Quiet(*stand); });
         ClosePanels(world, runFrame);
