@@ -68,6 +68,8 @@ void ChestRoomForm::ShowInternal() {
             if (Chest* chest = b->gameObject().GetComponent<Chest>()) chest->StartAnim();
     gameObject().SetActive(true);
     bonusSkin = Skins::GetNewSkin();
+    // With every skin won the room has no prize to preview.
+    SetShown(ObjectOf(skin), bonusSkin != -1);
     if (bonusSkin == -1) {
         bonusChest = -1;
     } else {

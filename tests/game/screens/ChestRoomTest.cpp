@@ -45,6 +45,7 @@ protected:
 TEST_F(ChestRoomTest, WithNothingEarnedEveryChestHoldsOneHundredFifty) {
     Enter();
     EXPECT_EQ(room().bonusChest, -1) << "every skin is won: no bonus chest";
+    EXPECT_FALSE(Shown(&room().skin->gameObject())) << "and no prize to preview";
     for (int i : {4, 0, 8}) Open(i);
     EXPECT_EQ(w.game->Coins(), 450);
     for (int i : {4, 0, 8}) {
@@ -69,6 +70,7 @@ TEST_F(ChestRoomTest, TheBonusChestGivesANewSkinAndNoCoins) {
     const int skin = room().bonusSkin;
     const int chest = room().bonusChest;
     ASSERT_NE(skin, -1);
+    EXPECT_TRUE(Shown(&room().skin->gameObject()));
     EXPECT_NE(skin, 1) << "a skin not won yet";
     ASSERT_GE(chest, 0);
     ASSERT_LT(chest, 8);
