@@ -6,7 +6,7 @@ namespace game {
 /// The garden: the flower stand scene with its screen, the progress bar and the music.
 /// Left by the garden screen's play button (StartNewGame) or its next-stand button.
 class MetaGameState : public State {
-public:
+  public:
     /// "Complite": true when the garden follows a finished pack; no one reads it.
     bool levelComplite = false;
 

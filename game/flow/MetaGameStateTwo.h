@@ -6,7 +6,7 @@ namespace game {
 /// The second stand's state: only the progress bar and the music. The second stand and its
 /// screen are driven by controls bound in the scene.
 class MetaGameStateTwo : public State {
-public:
+  public:
     bool levelComplite = false;
 
     void SetParametrs(const StateParams& stateParams) override;

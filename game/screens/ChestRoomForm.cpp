@@ -25,8 +25,7 @@ const glm::vec3 kOne(1.0f);
 const glm::vec3 kZero(0.0f);
 const glm::vec3 kFlat(0.0f, 0.0f, 1.0f);
 
-template <typename T>
-pb::GameObject* ObjectOf(const pb::Handle<T>& h) {
+template <typename T> pb::GameObject* ObjectOf(const pb::Handle<T>& h) {
     T* c = h.Get();
     return c ? &c->gameObject() : nullptr;
 }
@@ -41,7 +40,8 @@ void SetScale(pb::GameObject* object, glm::vec3 scale) {
 
 void ShowIcon(pb::UiImage* image, int skinIndex) {
     const auto& scheme = Ball::BallsScheme;
-    if (!image || !scheme || skinIndex < 0 || static_cast<size_t>(skinIndex) >= scheme->SkinIcons.size()) return;
+    if (!image || !scheme || skinIndex < 0 || static_cast<size_t>(skinIndex) >= scheme->SkinIcons.size())
+        return;
     image->texture = scheme->SkinIcons[static_cast<size_t>(skinIndex)];
 }
 
@@ -59,7 +59,9 @@ pb::Routine Chest::Play() {
     }
 }
 
-std::string ChestRoomForm::CostConvert(int chestResult) { return CompactNumber::Chest(chestResult); }
+std::string ChestRoomForm::CostConvert(int chestResult) {
+    return CompactNumber::Chest(chestResult);
+}
 
 void ChestRoomForm::ShowInternal() {
     UIForm::ShowInternal();
@@ -75,8 +77,11 @@ void ChestRoomForm::ShowInternal() {
     } else {
         ShowIcon(skin.Get(), bonusSkin);
         bonusChest = world().random().Range(0, kBonusChests);
-        pb::Button* bonus = bonusChest < static_cast<int>(chests.size()) ? chests[static_cast<size_t>(bonusChest)].Get() : nullptr;
-        if (Chest* chest = bonus ? bonus->gameObject().GetComponent<Chest>() : nullptr) ShowIcon(chest->skin.Get(), bonusSkin);
+        pb::Button* bonus = bonusChest < static_cast<int>(chests.size())
+                                ? chests[static_cast<size_t>(bonusChest)].Get()
+                                : nullptr;
+        if (Chest* chest = bonus ? bonus->gameObject().GetComponent<Chest>() : nullptr)
+            ShowIcon(chest->skin.Get(), bonusSkin);
     }
     activeKeys = kKeysPerSet;
     chestsOpened = 0;
@@ -108,7 +113,8 @@ void ChestRoomForm::OpenChest(pb::Button& b) {
         const int reward = earning != 0 ? earning * kRewardSeconds : kRewardSeconds;
         game->SetCoins(game->Coins() + reward);
         if (chest) {
-            if (pb::UiText* text = chest->CoinText.Get()) text->text = earning != 0 ? CostConvert(reward) : "150";
+            if (pb::UiText* text = chest->CoinText.Get())
+                text->text = earning != 0 ? CostConvert(reward) : "150";
             if (pb::GameObject* body = chest->ChestObj.Get()) HideChest(*body, kOne, kZero);
             if (pb::GameObject* coins = chest->Coins.Get()) HideChest(*coins, kZero, kOne);
         }
@@ -203,8 +209,10 @@ void ChestRoomForm::GetX3Button() {
 }
 
 void ChestRoomForm::ShowKeys() {
-    for (auto& bg : keysBg) SetShown(ObjectOf(bg), true);
-    for (auto& key : keys) SetShown(ObjectOf(key), true);
+    for (auto& bg : keysBg)
+        SetShown(ObjectOf(bg), true);
+    for (auto& key : keys)
+        SetShown(ObjectOf(key), true);
 }
 
 void ChestRoomForm::HideOffer() {

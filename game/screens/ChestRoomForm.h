@@ -20,7 +20,7 @@ namespace game {
 /// One chest of the chest room: its closed body, the reward shown when opened, and an idle
 /// wobble fired at random moments.
 class Chest : public pb::Component {
-public:
+  public:
     static constexpr float kMaxIdleSeconds = 3;
 
     pb::Handle<pb::Animator> chestAnimator;
@@ -31,7 +31,7 @@ public:
 
     void StartAnim();
 
-private:
+  private:
     pb::Routine Play();
 
     pb::RoutineId play_ = 0;
@@ -42,7 +42,7 @@ private:
 /// followed by an offer of three more for an ad and a no-thanks exit; when every chest is
 /// open only continue remains.
 class ChestRoomForm : public UIForm {
-public:
+  public:
     static constexpr int kRewardSeconds = 150;
     static constexpr int kKeysPerSet = 3;
 
@@ -73,7 +73,7 @@ public:
     void NoThanksButton(int j);
     static std::string CostConvert(int chestResult);
 
-private:
+  private:
     using Done = std::function<void(bool)>;
     /// Scales `target` from `from` to `to` over `time` seconds, then calls `done`.
     pb::Routine Scale(pb::Handle<pb::GameObject> target, glm::vec3 from, glm::vec3 to, Done done);

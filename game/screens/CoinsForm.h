@@ -11,7 +11,7 @@ namespace game {
 
 /// The coin counter over every screen, written short (12.3K).
 class CoinsForm : public UIForm {
-public:
+  public:
     pb::Handle<pb::UiText> CoinsCount;
 
     void InitInternal() override;
@@ -20,7 +20,7 @@ public:
 
     void OnCoinsChangeFunc(int count);
 
-private:
+  private:
     pb::ListenerId coinsListener_ = 0;
 };
 

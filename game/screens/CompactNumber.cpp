@@ -21,7 +21,9 @@ std::string Tenths(double value, double unit, const char* letter) {
     return fmt::format("{}{}", rounded, letter);
 }
 
-std::string Whole(int64_t value, int64_t unit, const char* letter) { return fmt::format("{}{}", value / unit, letter); }
+std::string Whole(int64_t value, int64_t unit, const char* letter) {
+    return fmt::format("{}{}", value / unit, letter);
+}
 
 } // namespace
 

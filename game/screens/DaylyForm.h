@@ -7,7 +7,7 @@ namespace game {
 // Places kept for a daily reward and a welcome-back screen; they have no behaviour yet.
 
 class DaylyForm : public UIForm {
-public:
+  public:
     void InitInternal() override { UIForm::InitInternal(); }
 };
 

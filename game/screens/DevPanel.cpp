@@ -24,17 +24,24 @@ void DevPanel::InitInternal() {
 void DevPanel::ShowInternal() {
     UIForm::ShowInternal();
     GameC* game = GameC::Instance();
-    if (pb::InputField* input = levelInput.Get()) input->SetTextWithoutNotify(fmt::format("{}", game ? game->Level() : 1));
+    if (pb::InputField* input = levelInput.Get())
+        input->SetTextWithoutNotify(fmt::format("{}", game ? game->Level() : 1));
 }
 
-void DevPanel::HideInternal() { UIForm::HideInternal(); }
+void DevPanel::HideInternal() {
+    UIForm::HideInternal();
+}
 
-void DevPanel::OnDestroy() { DebugUIButton::OnPress.UnsubscribeOwner(this); }
+void DevPanel::OnDestroy() {
+    DebugUIButton::OnPress.UnsubscribeOwner(this);
+}
 
 std::optional<int> DevPanel::ParseLevel(std::string_view text) {
     auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int value = 0;
     const char* end = text.data() + text.size();
@@ -61,7 +68,9 @@ void DebugUIButton::OnPointerDown(const pb::PointerEvent&) {
     time = pb::DateTime::Now(world().dateTime());
 }
 
-void DebugUIButton::OnPointerUp(const pb::PointerEvent&) { pressing = false; }
+void DebugUIButton::OnPointerUp(const pb::PointerEvent&) {
+    pressing = false;
+}
 
 void DebugUIButton::Update() {
     if (!pressing) return;

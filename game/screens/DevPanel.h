@@ -16,7 +16,7 @@ namespace game {
 
 /// The hidden developer panel: jumps to any level.
 class DevPanel : public UIForm {
-public:
+  public:
     pb::Handle<pb::InputField> levelInput;
 
     void InitInternal() override;
@@ -33,7 +33,7 @@ public:
 
 /// An invisible spot that opens the developer panel when held for 3 seconds.
 class DebugUIButton : public pb::Component, public pb::UiPointerHandler {
-public:
+  public:
     static constexpr double kHoldSeconds = 3.0;
 
     bool pressing = false;

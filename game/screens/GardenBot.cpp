@@ -55,7 +55,9 @@ int MergeLimit(int type) {
     }
 }
 
-int Frames(float seconds) { return static_cast<int>(seconds / kFrame + 0.5f); }
+int Frames(float seconds) {
+    return static_cast<int>(seconds / kFrame + 0.5f);
+}
 
 FlowerStand* Stand() {
     GameC* game = GameC::Instance();
@@ -73,7 +75,9 @@ ChestRoomForm* Room() {
     return game ? game->ChestRoom.Get() : nullptr;
 }
 
-bool Shown(const pb::GameObject* o) { return o && o->activeInHierarchy(); }
+bool Shown(const pb::GameObject* o) {
+    return o && o->activeInHierarchy();
+}
 
 bool Wait(const RunFrame& runFrame, float seconds, const std::function<bool()>& done) {
     for (int i = 0; i < Frames(seconds); ++i) {
@@ -138,7 +142,8 @@ std::vector<Flower*> Resting(FlowerStand& stand) {
     std::vector<Flower*> out(static_cast<size_t>(stand.openShelf), nullptr);
     for (int i = 0; i < stand.openShelf; ++i)
         if (PlaceOnFlowerStand* place = stand.Place(i))
-            if (Flower* f = place->Flower(); f && f->Type() >= 0 && f->onPlace && !f->marge) out[static_cast<size_t>(i)] = f;
+            if (Flower* f = place->Flower(); f && f->Type() >= 0 && f->onPlace && !f->marge)
+                out[static_cast<size_t>(i)] = f;
     return out;
 }
 
@@ -152,7 +157,8 @@ int FlowerCount(const FlowerStand& stand) {
 
 void Boxes(pb::GameObject& g, std::vector<FlowerBox*>& out) {
     if (auto* box = g.GetComponent<FlowerBox>(); box && g.activeInHierarchy()) out.push_back(box);
-    for (const auto& child : g.children()) Boxes(*child, out);
+    for (const auto& child : g.children())
+        Boxes(*child, out);
 }
 
 /// Nothing on the stand is moving, merging or waiting in a box, and the garden screen is back.
@@ -192,7 +198,9 @@ void OpenBoxes(pb::World& world, FlowerStand& stand, const RunFrame& runFrame) {
         }
         ClosePanels(world, runFrame);
         const float height = kHeights[tries++ % 3];
-        if (!TapScreen(world, ScreenOf(world, shut->transform().position() + glm::vec3(0, height, 0)), runFrame)) return;
+        if (!TapScreen(world, ScreenOf(world, shut->transform().position() + glm::vec3(0, height, 0)),
+                       runFrame))
+            return;
     }
 }
 
@@ -218,13 +226,19 @@ int Keys() {
 
 int SkinsWon() {
     GameC* game = GameC::Instance();
-    return game ? static_cast<int>(std::bitset<32>(static_cast<uint32_t>(game->SaveLoadSystem().Data().Skins)).count()) : 0;
+    return game ? static_cast<int>(
+                      std::bitset<32>(static_cast<uint32_t>(game->SaveLoadSystem().Data().Skins)).count())
+                : 0;
 }
 
 } // namespace
 
-bool InGarden() { return State::CurrentIs<MetaGameState>(); }
-bool InChestRoom() { return State::CurrentIs<ChestRoomState>(); }
+bool InGarden() {
+    return State::CurrentIs<MetaGameState>();
+}
+bool InChestRoom() {
+    return State::CurrentIs<ChestRoomState>();
+}
 
 bool Settle(pb::World&, const RunFrame& runFrame) {
     FlowerStand* stand = Stand();
@@ -282,7 +296,8 @@ int MergeEqualFlowers(pb::World& world, const RunFrame& runFrame, int most) {
             for (size_t j = i + 1; j < resting.size() && resting[i]; ++j) {
                 const Flower* a = resting[i];
                 const Flower* b = resting[j];
-                if (b && a->Type() == b->Type() && a->Stage() == b->Stage() && a->Stage() < MergeLimit(a->Type())) {
+                if (b && a->Type() == b->Type() && a->Stage() == b->Stage() &&
+                    a->Stage() < MergeLimit(a->Type())) {
                     from = static_cast<int>(i);
                     to = static_cast<int>(j);
                     break;
@@ -338,9 +353,10 @@ Visit PlayGarden(pb::World& world, const RunFrame& runFrame) {
         FlowerStand* stand = Stand();
         MetaForm* screen = Screen();
         pb::Button* play = screen ? Bound(&screen->gameObject(), "MetaForm", "Play") : nullptr;
-        v.problem = stand && !stand->veskOnPlace     ? "the carrier never came home"
-                    : play && !play->interactable ? "the play button stays locked (the garden tutorial found no merge)"
-                                                  : "play did not start the next level";
+        v.problem = stand && !stand->veskOnPlace ? "the carrier never came home"
+                    : play && !play->interactable
+                        ? "the play button stays locked (the garden tutorial found no merge)"
+                        : "play did not start the next level";
     }
     return v;
 }
@@ -363,7 +379,8 @@ int OpenChests(pb::World& world, const RunFrame& runFrame, Visit* visit) {
     }
     // The exits grow in from nothing: a tap lands once they are full size.
     auto grown = [](const pb::GameObject* o) { return Shown(o) && o->transform().localScale().x >= 1.0f; };
-    Wait(runFrame, 8, [room, grown] { return grown(room->noThanks.Get()) || grown(&room->continueBtn->gameObject()); });
+    Wait(runFrame, 8,
+         [room, grown] { return grown(room->noThanks.Get()) || grown(&room->continueBtn->gameObject()); });
     if (visit) {
         visit->chests += opened;
         visit->coinsWon += game->Coins() - coinsBefore;
@@ -399,13 +416,15 @@ std::string Describe(const Visit& v, bool chestRoom) {
     GameC* game = GameC::Instance();
     const SaveLoadData* record = game ? &game->SaveLoadSystem().Data() : nullptr;
     FlowerStand* stand = Stand();
-    const std::string state = fmt::format("coins={} flowers={} shop stage={}", game ? game->Coins() : 0,
-                                          stand ? FlowerCount(*stand) : 0, record ? record->ShopStage + 1 : 1);
+    const std::string state =
+        fmt::format("coins={} flowers={} shop stage={}", game ? game->Coins() : 0,
+                    stand ? FlowerCount(*stand) : 0, record ? record->ShopStage + 1 : 1);
     const std::string problem = v.problem.empty() ? "" : "  (" + v.problem + ")";
     if (chestRoom)
-        return fmt::format("chest room: {} (opened {}, won {} coins, {} skin(s)){}", state, v.chests, v.coinsWon, v.skinsWon,
-                           problem);
-    return fmt::format("garden: {} (collected {}, bought {}, merged {}){}", state, v.collected, v.bought, v.merges, problem);
+        return fmt::format("chest room: {} (opened {}, won {} coins, {} skin(s)){}", state, v.chests,
+                           v.coinsWon, v.skinsWon, problem);
+    return fmt::format("garden: {} (collected {}, bought {}, merged {}){}", state, v.collected, v.bought,
+                       v.merges, problem);
 }
 
 } // namespace game::GardenBot

@@ -9,13 +9,13 @@ namespace game {
 
 /// Wide cells, twice as wide as a column and 1/1.85 of it high.
 class Layout : public pb::GridLayoutGroup {
-public:
+  public:
     void Update() override;
 };
 
 /// Square-ish cells that share the height too.
 class ScalableGridLayoutGroup : public pb::GridLayoutGroup {
-public:
+  public:
     void Update() override;
 };
 

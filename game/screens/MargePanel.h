@@ -11,7 +11,7 @@ namespace game {
 
 /// Names the flower type just grown while the stand presents it.
 class MargePanel : public UIForm, public IMargePanel {
-public:
+  public:
     pb::Handle<pb::UiText> FlowerName;
 
     void InitInternal() override { UIForm::InitInternal(); }

@@ -91,7 +91,9 @@ void MetaForm::ShowShopButton(int i) {
     if (shop) shop->Show();
 }
 
-void MetaForm::NextStand() { State::Start<MetaGameStateTwo>(); }
+void MetaForm::NextStand() {
+    State::Start<MetaGameStateTwo>();
+}
 
 void MetaForm::Booster() {
     AdsHelper* ads = AdsHelper::Instance();
@@ -133,7 +135,9 @@ void MetaForm::CloseDaly() {
     SetShown(DalyForm, false);
 }
 
-void MetaForm::CloseNewLevel() { SetShown(NewLevelPanel, false); }
+void MetaForm::CloseNewLevel() {
+    SetShown(NewLevelPanel, false);
+}
 
 void MetaForm::Play() {
     FlowerStand* stand = Stand();
@@ -146,7 +150,9 @@ void MetaForm::OpenWateringPanel() {
     if (game && game->Level() > 3 && !Shown(DalyForm)) SetShown(WateringForm, true);
 }
 
-void MetaForm::CloseWateringPanel() { SetShown(WateringForm, false); }
+void MetaForm::CloseWateringPanel() {
+    SetShown(WateringForm, false);
+}
 
 pb::UiImage* MetaForm::FastBuyImage() {
     pb::Button* button = FastBuy.Get();

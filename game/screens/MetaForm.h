@@ -18,7 +18,7 @@ class FlowerStand;
 /// earned while the game was closed (twice as much for an ad), the watering boost for an ad,
 /// fast-buy, the shop, the new-shop-level panel and a pointing hand when a purchase is possible.
 class MetaForm : public UIForm, public IGardenScreen {
-public:
+  public:
     static constexpr const char* kTutorialKey = "tt";
     static constexpr int kTutorialLevel = 4;
     static constexpr float kHintSeconds = 2;
@@ -58,7 +58,7 @@ public:
 
     static FlowerStand* Stand();
 
-private:
+  private:
     pb::Routine Hint();
     void CloseDaly();
 

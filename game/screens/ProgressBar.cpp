@@ -49,7 +49,9 @@ void ProgressBar::SetValue(float v) {
     }
 }
 
-void ProgressBar::SetStage(int) { ShowStage(); }
+void ProgressBar::SetStage(int) {
+    ShowStage();
+}
 
 void ProgressBar::ShowStage() {
     if (pb::UiText* t = StageText.Get()) t->text = fmt::format("{}", stage + 1);
@@ -59,7 +61,9 @@ void ProgressBar::ShowPoints() {
     if (pb::UiText* t = Text.Get()) t->text = fmt::format("{}", progressValue);
     if (pb::UiText* t = NextLevelStage.Get()) t->text = fmt::format("/{}", nextLevelStage);
     if (pb::UiImage* bar = Bar.Get())
-        bar->fillAmount = nextLevelStage > 0 ? std::clamp(progressValue / static_cast<float>(nextLevelStage), 0.0f, 1.0f) : 0;
+        bar->fillAmount = nextLevelStage > 0
+                              ? std::clamp(progressValue / static_cast<float>(nextLevelStage), 0.0f, 1.0f)
+                              : 0;
 }
 
 } // namespace game

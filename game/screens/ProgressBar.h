@@ -15,7 +15,7 @@ namespace game {
 /// The shop level and its points: every merge adds points, and reaching the current
 /// threshold raises the level by one (the stands then open places and shop tabs).
 class ProgressBar : public UIForm {
-public:
+  public:
     pb::Handle<pb::UiImage> Bar;
     pb::Handle<pb::UiText> Text;
     pb::Handle<pb::UiText> StageText;
@@ -41,7 +41,7 @@ public:
     /// The threshold of a stage.
     int Threshold(int atStage) const;
 
-private:
+  private:
     void ShowPoints();
     void ShowStage();
 };

@@ -51,7 +51,8 @@ Picture ReadPicture(const DataValue& v) {
     if (!v.IsObject()) v.Expected("a picture {\"sprite\", \"color\", \"glyph\"}");
     Picture p;
     for (const std::string& key : v.Keys())
-        if (key != "sprite" && key != "color" && key != "glyph") v.Get(key).Fail("is not a picture key (sprite, color, glyph)");
+        if (key != "sprite" && key != "color" && key != "glyph")
+            v.Get(key).Fail("is not a picture key (sprite, color, glyph)");
     if (v.Has("sprite")) p.sprite = v.Get("sprite").AsString();
     if (v.Has("color")) p.color = v.Get("color").AsColour();
     if (v.Has("glyph")) p.glyph = v.Get("glyph").AsString();
@@ -61,14 +62,16 @@ Picture ReadPicture(const DataValue& v) {
 std::vector<Picture> ReadPictures(const DataValue& v) {
     if (!v.IsArray()) v.Expected("an array of pictures");
     std::vector<Picture> out;
-    for (size_t i = 0; i < v.Size(); ++i) out.push_back(ReadPicture(v.At(i)));
+    for (size_t i = 0; i < v.Size(); ++i)
+        out.push_back(ReadPicture(v.At(i)));
     return out;
 }
 
 std::vector<int> ReadInts(const DataValue& v) {
     if (!v.IsArray()) v.Expected("an array of whole numbers");
     std::vector<int> out;
-    for (size_t i = 0; i < v.Size(); ++i) out.push_back(v.At(i).AsInt());
+    for (size_t i = 0; i < v.Size(); ++i)
+        out.push_back(v.At(i).AsInt());
     return out;
 }
 
@@ -88,8 +91,7 @@ std::vector<int> ReadThresholds(const DataValue& v, LoadContext& ctx) {
     return out;
 }
 
-template <typename T>
-pb::Schema<T>& Form(const std::string& name) {
+template <typename T> pb::Schema<T>& Form(const std::string& name) {
     auto& s = ComponentSchemas::Register<T>(name).Field("AutoHideOnInit", &T::AutoHideOnInit);
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<T>(name, "Show", [](T& f, const MethodArg&) { f.Show(); });
@@ -98,8 +100,7 @@ pb::Schema<T>& Form(const std::string& name) {
     return s;
 }
 
-template <typename T>
-void Grid(const std::string& name) {
+template <typename T> void Grid(const std::string& name) {
     ComponentSchemas::Register<T>(name)
         .Field("cellSize", &pb::GridLayoutGroup::cellSize)
         .Field("spacing", &pb::GridLayoutGroup::spacing)
@@ -109,8 +110,8 @@ void Grid(const std::string& name) {
                     g.padding = {p.x, p.y, p.z, p.w};
                 })
         .Field("childAlignment", &pb::GridLayoutGroup::childAlignment)
-        .Enum({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
-               "LowerCenter", "LowerRight"})
+        .Enum({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+               "LowerLeft", "LowerCenter", "LowerRight"})
         .Field("constraint", &pb::GridLayoutGroup::constraint)
         .Enum({"Flexible", "FixedColumnCount", "FixedRowCount"})
         .Field("constraintCount", &pb::GridLayoutGroup::constraintCount)
@@ -208,8 +209,9 @@ void RegisterChestRoom() {
         if (pb::Button* b = f.chests[static_cast<size_t>(i)].Get()) f.OpenChest(*b);
     });
     r.RegisterMethod<ChestRoomForm>("ChestRoomForm", "GetX3Button", &ChestRoomForm::GetX3Button);
-    r.RegisterMethod<ChestRoomForm>("ChestRoomForm", "NoThanksButton",
-                                    [](ChestRoomForm& f, const MethodArg& a) { f.NoThanksButton(IntArg(a)); });
+    r.RegisterMethod<ChestRoomForm>(
+        "ChestRoomForm", "NoThanksButton",
+        [](ChestRoomForm& f, const MethodArg& a) { f.NoThanksButton(IntArg(a)); });
     r.RegisterMethod<Chest>("Chest", "StartAnim", &Chest::StartAnim);
 }
 
@@ -226,10 +228,12 @@ void RegisterProgress() {
     Form<StageProgress>("StageProgress")
         .Field("Bar", &StageProgress::Bar)
         .Field("Icons", &StageProgress::Icons)
-        .Custom("NextSceneIcon", [](StageProgress& s, const DataValue& v, LoadContext&) { s.NextSceneIcon = ReadPictures(v); })
-        .Custom("StartSceneIcon",
-                [](StageProgress& s, const DataValue& v, LoadContext&) { s.StartSceneIcon = ReadPictures(v); })
-        .Custom("ReadyIcon", [](StageProgress& s, const DataValue& v, LoadContext&) { s.ReadyIcon = ReadPicture(v); });
+        .Custom("NextSceneIcon",
+                [](StageProgress& s, const DataValue& v, LoadContext&) { s.NextSceneIcon = ReadPictures(v); })
+        .Custom("StartSceneIcon", [](StageProgress& s, const DataValue& v,
+                                     LoadContext&) { s.StartSceneIcon = ReadPictures(v); })
+        .Custom("ReadyIcon",
+                [](StageProgress& s, const DataValue& v, LoadContext&) { s.ReadyIcon = ReadPicture(v); });
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<ProgressBar>("ProgressBar", "Reset", &ProgressBar::Reset);
     r.RegisterMethod<StageProgress>("StageProgress", "Reset", &StageProgress::Reset);

@@ -34,8 +34,7 @@ SaveLoadData* Record() {
     return game ? &game->SaveLoadSystem().Data() : nullptr;
 }
 
-template <typename T>
-T* At(const std::vector<pb::Handle<T>>& list, int i) {
+template <typename T> T* At(const std::vector<pb::Handle<T>>& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;
 }
 
@@ -50,7 +49,8 @@ void Shop::Init() {
     const SaveLoadData* record = Record();
     const int open = record ? record->shopStagesOpen : 1;
     panels.clear();
-    for (int i = 0; i < open && i < kTabs; ++i) panels.push_back(BuildTab(i));
+    for (int i = 0; i < open && i < kTabs; ++i)
+        panels.push_back(BuildTab(i));
     GameC* game = GameC::Instance();
     if (FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr) {
         stand->OpenNewFlower.Unsubscribe(openFlowerListener_);
@@ -60,7 +60,8 @@ void Shop::Init() {
 
 void Shop::OnDestroy() {
     GameC* game = GameC::Instance();
-    if (FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr) stand->OpenNewFlower.Unsubscribe(openFlowerListener_);
+    if (FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr)
+        stand->OpenNewFlower.Unsubscribe(openFlowerListener_);
 }
 
 std::vector<pb::Handle<ShopPanel>> Shop::BuildTab(int i) {
@@ -75,7 +76,8 @@ std::vector<pb::Handle<ShopPanel>> Shop::BuildTab(int i) {
     const SaveLoadData* record = Record();
     const int stageShop = record && tab < record->PanelsStage.size() ? record->PanelsStage[tab] : 0;
     for (size_t r = 0; r < catalogue->Panel.size(); ++r) {
-        pb::GameObject* copy = pb::Instantiate(world(), contentPanel[tab], &content->gameObject(), glm::vec3(0.0f));
+        pb::GameObject* copy =
+            pb::Instantiate(world(), contentPanel[tab], &content->gameObject(), glm::vec3(0.0f));
         ShopPanel* row = copy ? copy->GetComponent<ShopPanel>() : nullptr;
         if (!row) {
             pb::log::Error("Shop: the row template of tab {} holds no ShopPanel", i);
@@ -84,8 +86,8 @@ std::vector<pb::Handle<ShopPanel>> Shop::BuildTab(int i) {
         row->Buy.Subscribe([this] { Check(); }, this);
         rows.emplace_back(row);
         const ShopPanelData& data = catalogue->Panel[r];
-        row->SetStartParams(data.FlowerSprite, data.EarningsSpeed, data.Cost, static_cast<int>(r), data.FirstPanel,
-                            stageShop, i);
+        row->SetStartParams(data.FlowerSprite, data.EarningsSpeed, data.Cost, static_cast<int>(r),
+                            data.FirstPanel, stageShop, i);
     }
     return rows;
 }
@@ -121,7 +123,8 @@ void Shop::Check() {
         const size_t rows = i < shopPanels.size() && shopPanels[i] ? shopPanels[i]->Panel.size() : 0;
         for (size_t r = 0; r < rows && r < panels[i].size(); ++r) {
             ShopPanel* row = panels[i][r].Get();
-            pb::UiImage* image = row && row->buyButton ? row->buyButton->gameObject().GetComponent<pb::UiImage>() : nullptr;
+            pb::UiImage* image =
+                row && row->buyButton ? row->buyButton->gameObject().GetComponent<pb::UiImage>() : nullptr;
             if (!image) continue;
             const bool tooDear = row->currentCost > coins && !row->LockShown();
             (tooDear ? gray : green).ApplyTo(*image);
@@ -139,8 +142,9 @@ void Shop::OpenNewFlower(int type) {
 }
 
 int Shop::RowCount(int tab) const {
-    return tab >= 0 && static_cast<size_t>(tab) < panels.size() ? static_cast<int>(panels[static_cast<size_t>(tab)].size())
-                                                                 : 0;
+    return tab >= 0 && static_cast<size_t>(tab) < panels.size()
+               ? static_cast<int>(panels[static_cast<size_t>(tab)].size())
+               : 0;
 }
 
 ShopPanel* Shop::Panel(int tab, int row) const {
@@ -148,6 +152,8 @@ ShopPanel* Shop::Panel(int tab, int row) const {
     return At(panels[static_cast<size_t>(tab)], row);
 }
 
-IShopRow* Shop::Row(int tab, int row) { return Panel(tab, row); }
+IShopRow* Shop::Row(int tab, int row) {
+    return Panel(tab, row);
+}
 
 } // namespace game

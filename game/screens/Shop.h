@@ -26,7 +26,7 @@ struct ShopPanels;
 /// growth stage. Tabs are built as the shop level opens them; rows unlock as merges grow
 /// that flower on the stand.
 class Shop : public GameScene, public IFlowerShop {
-public:
+  public:
     static constexpr int kTabs = 4;
 
     pb::Handle<pb::ScrollRect> scrollRect;
@@ -63,7 +63,7 @@ public:
     IShopRow* Row(int tab, int row) override;
     ShopPanel* Panel(int tab, int row) const;
 
-private:
+  private:
     std::vector<pb::Handle<ShopPanel>> BuildTab(int i);
 
     int currentTab_ = 0;

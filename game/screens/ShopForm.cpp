@@ -13,7 +13,9 @@ void ShopForm::ShowInternal() {
     if (game::Shop* shop = game ? game->Shop.Get() : nullptr) shop->Check();
 }
 
-void ShopForm::HideInternal() { UIForm::HideInternal(); }
+void ShopForm::HideInternal() {
+    UIForm::HideInternal();
+}
 
 void ShopForm::CloseShopButton(int i) {
     GameC* game = GameC::Instance();

@@ -5,7 +5,7 @@ namespace game {
 
 /// The frame of the flower shop; while it is open the stand's flowers stay put.
 class ShopForm : public UIForm {
-public:
+  public:
     void InitInternal() override {}
     void ShowInternal() override;
     void HideInternal() override;

@@ -24,7 +24,8 @@ void SetShown(const pb::Handle<pb::Button>& b, bool shown) {
 
 float ShopPanel::PriceAfter(float baseCost, int purchases, bool firstPanel) {
     float cost = baseCost;
-    for (int i = 0; i < purchases; ++i) cost *= firstPanel ? kFirstPanelFactor : kFactor;
+    for (int i = 0; i < purchases; ++i)
+        cost *= firstPanel ? kFirstPanelFactor : kFactor;
     return cost;
 }
 
@@ -39,8 +40,8 @@ int* ShopPanel::SavedCount() const {
     return &counts[static_cast<size_t>(lineNumber)];
 }
 
-void ShopPanel::SetStartParams(const std::string& sprite, int earing, float cost, int line, bool first, int stageShop,
-                               int tab) {
+void ShopPanel::SetStartParams(const std::string& sprite, int earing, float cost, int line, bool first,
+                               int stageShop, int tab) {
     if (pb::UiImage* picture = FlowerSprite.Get()) picture->sprite = sprite;
     if (pb::UiText* rate = EarningsSpeed.Get()) rate->text = fmt::format("{}/s", earing);
     type = tab;
@@ -102,7 +103,9 @@ void ShopPanel::CostConvert() {
     if (std::optional<std::string> text = CompactNumber::Price(currentCost)) label->text = *text;
 }
 
-std::string ShopPanel::ToString() const { return fmt::format("{}", earning); }
+std::string ShopPanel::ToString() const {
+    return fmt::format("{}", earning);
+}
 
 std::string ShopPanel::Sprite() const {
     const pb::UiImage* picture = FlowerSprite.Get();

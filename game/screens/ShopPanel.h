@@ -17,7 +17,7 @@ namespace game {
 /// One row of the flower shop: a flower type at one stage, its rate, its price and the buy
 /// button. Every purchase raises the price by 1.1 (first panel) or 1.2.
 class ShopPanel : public pb::Component, public IShopRow {
-public:
+  public:
     static constexpr float kFirstPanelFactor = 1.1f;
     static constexpr float kFactor = 1.2f;
 
@@ -57,7 +57,7 @@ public:
     std::string Sprite() const override;
     std::string CostText() const override;
 
-private:
+  private:
     int* SavedCount() const;
 };
 

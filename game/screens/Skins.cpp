@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kChooseRange = 100'000'000;
 
-uint32_t Bit(int index) { return 1u << (static_cast<uint32_t>(index) % 32u); }
+uint32_t Bit(int index) {
+    return 1u << (static_cast<uint32_t>(index) % 32u);
+}
 
 int Mask() {
     GameC* game = GameC::Instance();
@@ -35,9 +37,13 @@ int Draw(int from, int to) {
 
 } // namespace
 
-int Skins::Count() { return Ball::BallsScheme ? static_cast<int>(Ball::BallsScheme->Skins.size()) : 0; }
+int Skins::Count() {
+    return Ball::BallsScheme ? static_cast<int>(Ball::BallsScheme->Skins.size()) : 0;
+}
 
-bool Skins::IsSkinOpen(int index) { return (static_cast<uint32_t>(Mask()) & Bit(index)) != 0; }
+bool Skins::IsSkinOpen(int index) {
+    return (static_cast<uint32_t>(Mask()) & Bit(index)) != 0;
+}
 
 void Skins::OpenSkin(int index) {
     GameC* game = GameC::Instance();

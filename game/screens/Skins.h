@@ -5,7 +5,7 @@ namespace game {
 /// The ball skins won in the chest room: a 32-bit set in the saved record. The number of
 /// skins is the length of the balls scheme's skin list.
 class Skins {
-public:
+  public:
     static int Count();
     static bool IsSkinOpen(int index);
     /// Marks the skin won and saves.

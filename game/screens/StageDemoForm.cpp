@@ -11,7 +11,9 @@ void StageDemoForm::InitInternal() {
     if (bar->AutoHideOnInit) bar->HideSilent();
 }
 
-void StageDemoForm::ShowInternal() { UIForm::ShowInternal(); }
+void StageDemoForm::ShowInternal() {
+    UIForm::ShowInternal();
+}
 
 void StageDemoForm::AddValue(float points) {
     if (game::ProgressBar* bar = ProgressBar.Get()) bar->SetValue(points);

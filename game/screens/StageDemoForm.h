@@ -9,7 +9,7 @@ class ProgressBar;
 
 /// The frame of the shop-level progress bar that the garden states show.
 class StageDemoForm : public UIForm, public IStageProgress {
-public:
+  public:
     pb::Handle<game::ProgressBar> ProgressBar;
 
     void InitInternal() override;
@@ -18,7 +18,7 @@ public:
     void AddValue(float points) override;
     pb::Event<>& NewStageShop() override;
 
-private:
+  private:
     // Listeners that subscribe before the bar exists still need a list.
     pb::Event<> fallback_;
 };

@@ -15,11 +15,13 @@ pb::UiImage* Icon(const std::vector<pb::Handle<pb::UiImage>>& icons, int i) {
 
 void StageProgress::SetIcon(int index, const std::vector<Picture>& sprites) {
     pb::UiImage* icon = Icon(Icons, index);
-    if (icon && index >= 0 && static_cast<size_t>(index) < sprites.size()) sprites[static_cast<size_t>(index)].ApplyTo(*icon);
+    if (icon && index >= 0 && static_cast<size_t>(index) < sprites.size())
+        sprites[static_cast<size_t>(index)].ApplyTo(*icon);
 }
 
 void StageProgress::Reset() {
-    for (int i = 0; i < kIcons; ++i) SetIcon(i, StartSceneIcon);
+    for (int i = 0; i < kIcons; ++i)
+        SetIcon(i, StartSceneIcon);
     if (pb::UiImage* bar = Bar.Get()) bar->fillAmount = 0;
 }
 

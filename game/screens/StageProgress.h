@@ -15,7 +15,7 @@ namespace game {
 /// A four-step strip of a stage demo: done steps get the ready icon while the bar fills
 /// towards the next one.
 class StageProgress : public UIForm {
-public:
+  public:
     static constexpr int kIcons = 4;
 
     pb::Handle<pb::UiImage> Bar;
@@ -27,7 +27,7 @@ public:
     void Reset();
     void EndStage(int stage, std::function<void()> callback);
 
-private:
+  private:
     pb::Routine EndStageRoutine(int stage, std::function<void()> callback);
     void SetIcon(int index, const std::vector<Picture>& sprites);
 };

@@ -14,7 +14,7 @@ namespace game {
 /// The garden tutorial at level 4: only the buy button works; after one purchase the player
 /// merges on the stand; the first merge into a new stage points at play, and play ends it.
 class Tutor3 : public pb::Component {
-public:
+  public:
     /// The first Tutor3 created (null when there is none).
     static Tutor3* Instance() { return instance; }
 
@@ -41,7 +41,7 @@ public:
     void Finish();
     bool TutorOn() const { return _tutor; }
 
-private:
+  private:
     void SetMessage(const std::string& text);
 
     static Tutor3* instance;

@@ -34,7 +34,8 @@ void Tutorial::SetTutorialForm(TutorialStages v) {
     tutorialForm = v;
     const int stage = static_cast<int>(v);
     SaveLoadData* record = Record();
-    const bool shown = stage > 0 && record && static_cast<size_t>(stage - 1) < record->TutorialsShown.size() &&
+    const bool shown = stage > 0 && record &&
+                       static_cast<size_t>(stage - 1) < record->TutorialsShown.size() &&
                        record->TutorialsShown[static_cast<size_t>(stage - 1)];
     if (v == TutorialStages::Start || !shown) Show();
 }
@@ -64,7 +65,8 @@ void Tutorial::ShowInternal() {
     }
     const int stage = static_cast<int>(tutorialForm);
     if (stage <= 0) return;
-    if (SaveLoadData* record = Record(); record && static_cast<size_t>(stage - 1) < record->TutorialsShown.size()) {
+    if (SaveLoadData* record = Record();
+        record && static_cast<size_t>(stage - 1) < record->TutorialsShown.size()) {
         record->TutorialsShown[static_cast<size_t>(stage - 1)] = true;
         GameC::Instance()->SaveLoadSystem().Save();
     }

@@ -25,7 +25,7 @@ struct TutorialData {
 /// A gesture hint with a message; each stage past Start is shown once per installation. It is
 /// also where the stand finds the garden tutorial (Tutor3) that a first merge moves on.
 class Tutorial : public UIForm, public IGardenTutorial {
-public:
+  public:
     pb::Handle<pb::UiImage> Icon;
     pb::Handle<pb::UiImage> Outline;
     pb::Handle<pb::UiText> Text;

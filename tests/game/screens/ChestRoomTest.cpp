@@ -18,13 +18,16 @@ using game::Skins;
 using game::State;
 using screentest::ScreenWorld;
 
-bool Shown(pb::GameObject* o) { return o && o->activeSelf(); }
+bool Shown(pb::GameObject* o) {
+    return o && o->activeSelf();
+}
 
 class ChestRoomTest : public ::testing::Test {
-protected:
+  protected:
     void Enter(bool allSkinsWon = true) {
         if (allSkinsWon)
-            for (int i = 0; i < w.setup.skins; ++i) Skins::OpenSkin(i);
+            for (int i = 0; i < w.setup.skins; ++i)
+                Skins::OpenSkin(i);
         w.Record().currentActiveKeys = 3;
         State::Start<game::ChestRoomState>();
         w.Step();
@@ -46,7 +49,8 @@ TEST_F(ChestRoomTest, WithNothingEarnedEveryChestHoldsOneHundredFifty) {
     Enter();
     EXPECT_EQ(room().bonusChest, -1) << "every skin is won: no bonus chest";
     EXPECT_FALSE(Shown(&room().skin->gameObject())) << "and no prize to preview";
-    for (int i : {4, 0, 8}) Open(i);
+    for (int i : {4, 0, 8})
+        Open(i);
     EXPECT_EQ(w.game->Coins(), 450);
     for (int i : {4, 0, 8}) {
         EXPECT_EQ(Inside(i).CoinText->text, "150");
@@ -90,7 +94,8 @@ TEST_F(ChestRoomTest, TheBonusChestGivesANewSkinAndNoCoins) {
 
 TEST_F(ChestRoomTest, AChestTappedWithoutAKeyStaysClosed) {
     Enter();
-    for (int i : {0, 1, 2}) Open(i);
+    for (int i : {0, 1, 2})
+        Open(i);
     Open(3);
     EXPECT_EQ(w.game->Coins(), 450);
     EXPECT_TRUE(Chest(3).interactable);
@@ -101,7 +106,8 @@ TEST_F(ChestRoomTest, ThreeKeySetsOpenEveryChestAndThenOnlyContinueRemains) {
     Enter();
     w.LoadRewarded();
     for (int set = 0; set < 3; ++set) {
-        for (int i = 0; i < 3; ++i) Open(set * 3 + i);
+        for (int i = 0; i < 3; ++i)
+            Open(set * 3 + i);
         WaitForKeysUsedUp();
         if (set == 2) break;
         EXPECT_TRUE(Shown(Offer())) << "set " << set;
@@ -111,7 +117,8 @@ TEST_F(ChestRoomTest, ThreeKeySetsOpenEveryChestAndThenOnlyContinueRemains) {
         EXPECT_EQ(w.Record().currentActiveKeys, 3);
         EXPECT_FALSE(Shown(Offer()));
         EXPECT_FALSE(Shown(Exit()));
-        for (auto& key : room().keys) EXPECT_TRUE(Shown(&key->gameObject()));
+        for (auto& key : room().keys)
+            EXPECT_TRUE(Shown(&key->gameObject()));
     }
     EXPECT_EQ(room().chestsOpened, 9);
     EXPECT_EQ(w.game->Coins(), 9 * 150);
@@ -126,7 +133,8 @@ TEST_F(ChestRoomTest, ThreeKeySetsOpenEveryChestAndThenOnlyContinueRemains) {
 
 TEST_F(ChestRoomTest, LeavingResetsTheRoomForTheNextVisit) {
     Enter();
-    for (int i : {0, 1, 2}) Open(i);
+    for (int i : {0, 1, 2})
+        Open(i);
     WaitForKeysUsedUp();
     w.Tap(*static_cast<pb::GameObject*>(Exit())->GetComponent<pb::Button>());
     EXPECT_FALSE(room().IsShown());
@@ -137,7 +145,8 @@ TEST_F(ChestRoomTest, LeavingResetsTheRoomForTheNextVisit) {
         EXPECT_EQ(Inside(i).ChestObj->transform().localScale(), glm::vec3(1.0f));
         EXPECT_EQ(Inside(i).Coins->transform().localScale(), glm::vec3(0.0f));
     }
-    for (auto& bg : room().keysBg) EXPECT_TRUE(Shown(&bg->gameObject()));
+    for (auto& bg : room().keysBg)
+        EXPECT_TRUE(Shown(&bg->gameObject()));
 }
 
 } // namespace

@@ -13,11 +13,13 @@ TEST(CompactNumber, CoinCounterWritesTenthsOnlyBelowAHundredThousand) {
         int coins;
         const char* text;
     } cases[] = {
-        {0, "0"},          {-5, "-5"},           {999, "999"},       {1000, "1K"},          {12345, "12.3K"},
-        {99999, "100K"},   {100000, "100K"},     {999999, "999K"},   {1000000, "1M"},       {1999999, "1M"},
-        {999999999, "999M"}, {1000000000, "1B"}, {2147483647, "2B"},
+        {0, "0"},           {-5, "-5"},      {999, "999"},        {1000, "1K"},
+        {12345, "12.3K"},   {99999, "100K"}, {100000, "100K"},    {999999, "999K"},
+        {1000000, "1M"},    {1999999, "1M"}, {999999999, "999M"}, {1000000000, "1B"},
+        {2147483647, "2B"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Coins(c.coins), c.text) << c.coins;
+    for (const auto& c : cases)
+        EXPECT_EQ(Coins(c.coins), c.text) << c.coins;
 }
 
 TEST(CompactNumber, PricesAndChestsKeepTenthsOfMillions) {
@@ -25,7 +27,8 @@ TEST(CompactNumber, PricesAndChestsKeepTenthsOfMillions) {
         int value;
         const char* text;
     } cases[] = {
-        {999, "999"}, {1500, "1.5K"}, {100000, "100K"}, {1999999, "2M"}, {1234567, "1.2M"}, {1500000000, "1.5B"},
+        {999, "999"},    {1500, "1.5K"},    {100000, "100K"},
+        {1999999, "2M"}, {1234567, "1.2M"}, {1500000000, "1.5B"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Price(static_cast<float>(c.value)).value_or("(kept)"), c.text) << c.value;

@@ -24,16 +24,27 @@ TEST(DevPanelInput, OnlyAWholeNumberOfAtLeastOneNamesALevel) {
         const char* text;
         int level; // 0: refused
     } cases[] = {
-        {"12", 12}, {" 7 ", 7}, {"+3", 3}, {"1", 1},
+        {"12", 12},
+        {" 7 ", 7},
+        {"+3", 3},
+        {"1", 1},
         // A level below 1 names no level scene.
-        {"0", 0}, {"-4", 0},
-        {"", 0}, {"   ", 0}, {"abc", 0}, {"12a", 0}, {"1.5", 0}, {"99999999999", 0}, {"+-2", 0},
+        {"0", 0},
+        {"-4", 0},
+        {"", 0},
+        {"   ", 0},
+        {"abc", 0},
+        {"12a", 0},
+        {"1.5", 0},
+        {"99999999999", 0},
+        {"+-2", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(DevPanel::ParseLevel(c.text).value_or(0), c.level) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(DevPanel::ParseLevel(c.text).value_or(0), c.level) << '"' << c.text << '"';
 }
 
 class DevPanelTest : public ::testing::Test {
-protected:
+  protected:
     void Type(const std::string& text) {
         w.dev->Show();
         w.dev->levelInput->text = text;

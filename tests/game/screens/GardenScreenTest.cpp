@@ -20,10 +20,12 @@ using game::State;
 using screentest::ScreenSetup;
 using screentest::ScreenWorld;
 
-bool Shown(const pb::Handle<pb::GameObject>& o) { return o && o->activeSelf(); }
+bool Shown(const pb::Handle<pb::GameObject>& o) {
+    return o && o->activeSelf();
+}
 
 class GardenScreenTest : public ::testing::Test {
-protected:
+  protected:
     // Rate 10 for 4000 seconds away pays 10 * 4000 / 16.
     void EarnWhileAway() {
         w.PutFlower(0, 3);
@@ -141,7 +143,8 @@ TEST_F(GardenScreenTest, TheHandPointsAtFastBuyWhileAPurchaseFits) {
     w.stand->_canBuy = true;
     w.StepSeconds(2.1f);
     EXPECT_TRUE(Shown(garden()._handAnim));
-    for (int i = 0; i < w.stand->openShelf; ++i) w.PutFlower(i, 1);
+    for (int i = 0; i < w.stand->openShelf; ++i)
+        w.PutFlower(i, 1);
     w.StepSeconds(2.1f);
     EXPECT_FALSE(Shown(garden()._handAnim)) << "no free place";
     garden().Hide();

@@ -10,7 +10,7 @@ namespace {
 using screentest::ScreenWorld;
 
 class ProgressBarTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Use({6, 10}); }
 
     // Thresholds of its own, so the cases do not follow the shipped table.
@@ -85,7 +85,8 @@ TEST(ProgressBarContent, TheShippedTableStartsAtSixAndNeverFalls) {
     const std::vector<int>& t = w.bar->stageProgress;
     ASSERT_GE(t.size(), 9u) << "an entry for every stage that opens a shop tab";
     EXPECT_EQ(t[0], 6);
-    for (size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i], t[i - 1]) << i;
+    for (size_t i = 1; i < t.size(); ++i)
+        EXPECT_GE(t[i], t[i - 1]) << i;
 }
 
 } // namespace

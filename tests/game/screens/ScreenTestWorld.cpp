@@ -46,8 +46,7 @@ namespace screentest {
 
 namespace {
 
-template <typename T>
-T* Screen(pb::World& world, const char* file) {
+template <typename T> T* Screen(pb::World& world, const char* file) {
     pb::GameObject* root = pb::Instantiate(world, file, nullptr, glm::vec3(0.0f));
     T* form = root ? root->GetComponent<T>() : nullptr;
     EXPECT_NE(form, nullptr) << file;
@@ -113,7 +112,8 @@ void ScreenWorld::Build() {
     auto* storage = world->AddSystem<pb::StorageSystem>();
     ASSERT_TRUE(storage->store().Open((dir.path() / "prefs.db").string()));
     const bool fresh = !storage->store().Has("Data");
-    kits = world->AddSystem<game::KitServices>(game::KitServicesDef{dir.path() / "data", dir.path(), false, 1});
+    kits =
+        world->AddSystem<game::KitServices>(game::KitServicesDef{dir.path() / "data", dir.path(), false, 1});
     pb::SceneLoader::For(*world).SetPaths(pb::ContentPaths(gametest::ContentRoot()));
     pb::AnimationAssets::SetContentRoot(gametest::ContentRoot().string());
     world->resources().Set(game::kLevelNumbersFlowersResource, table);
@@ -131,7 +131,8 @@ void ScreenWorld::Build() {
     places.clear();
     stand->flowerPlaces.clear();
     for (int i = 0; i < game::FlowerStand::kPlaces; ++i) {
-        auto* place = world->CreateObject(fmt::format("Place{}", i), standObject)->AddComponent<game::PlaceOnFlowerStand>();
+        auto* place = world->CreateObject(fmt::format("Place{}", i), standObject)
+                          ->AddComponent<game::PlaceOnFlowerStand>();
         place->transform().SetLocalPosition(glm::vec3(float(i % 4) * 3.0f, float(i / 4) * 3.0f, 0));
         places.push_back(place);
         stand->flowerPlaces.emplace_back(place);
@@ -185,19 +186,25 @@ void ScreenWorld::Step(int frames) {
     }
 }
 
-void ScreenWorld::StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
+void ScreenWorld::StepSeconds(float seconds) {
+    Step(static_cast<int>(seconds / kDt + 0.5f));
+}
 
 void ScreenWorld::LoadRewarded() {
     ads->Init();
-    for (int i = 0; i < 600 && !kits->ads().IsRewardedReady(ads->rewardedAdUnitId); ++i) Step();
+    for (int i = 0; i < 600 && !kits->ads().IsRewardedReady(ads->rewardedAdUnitId); ++i)
+        Step();
     ASSERT_TRUE(kits->ads().IsRewardedReady(ads->rewardedAdUnitId));
 }
 
-void ScreenWorld::WatchAd() { StepSeconds(setup.adSeconds + 0.5f); }
+void ScreenWorld::WatchAd() {
+    StepSeconds(setup.adSeconds + 0.5f);
+}
 
 game::Flower& ScreenWorld::PutFlower(int place, int earning, int type, int stage) {
     game::PlaceOnFlowerStand* p = places[static_cast<size_t>(place)];
-    auto* f = world->CreateObject(fmt::format("Flower{}", place), &stand->gameObject())->AddComponent<game::Flower>();
+    auto* f = world->CreateObject(fmt::format("Flower{}", place), &stand->gameObject())
+                  ->AddComponent<game::Flower>();
     f->SetType(type);
     f->SetStage(stage);
     f->SetEarning(earning);
@@ -206,7 +213,8 @@ game::Flower& ScreenWorld::PutFlower(int place, int earning, int type, int stage
     return *f;
 }
 
-pb::Button* ScreenWorld::BoundButton(pb::GameObject& root, const std::string& type, const std::string& method, int arg) {
+pb::Button* ScreenWorld::BoundButton(pb::GameObject& root, const std::string& type, const std::string& method,
+                                     int arg) {
     return FindBound(root, type, method, arg);
 }
 
@@ -220,7 +228,9 @@ void ScreenWorld::Tap(pb::Button& button) {
     Step();
 }
 
-game::SaveLoadData& ScreenWorld::Record() { return game->SaveLoadSystem().Data(); }
+game::SaveLoadData& ScreenWorld::Record() {
+    return game->SaveLoadSystem().Data();
+}
 
 std::vector<nlohmann::ordered_json> ScreenWorld::Events(const std::string& name) {
     kits->events().SendNow();

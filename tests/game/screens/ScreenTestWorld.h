@@ -37,7 +37,7 @@ namespace screentest {
 
 /// The controller without its start-up: the tests drive forms and states themselves.
 class ScreenController : public game::GameC {
-public:
+  public:
     void Start() override {}
 };
 
@@ -60,7 +60,7 @@ struct ScreenSetup {
 /// templates (garden screen, shop, progress bar, coin counter, chest room, tutorial, developer
 /// panel, level panel). The shop is built after the stand, as at start-up.
 class ScreenWorld {
-public:
+  public:
     static constexpr float kDt = 1.0f / 60.0f;
 
     explicit ScreenWorld(ScreenSetup setup = {});
@@ -78,7 +78,8 @@ public:
     /// A flower standing on place `place`, paying `earning` coins a second.
     game::Flower& PutFlower(int place, int earning, int type = 0, int stage = 0);
     /// The button of `root`'s subtree bound to `type`.`method` (with `arg` when given), or null.
-    pb::Button* BoundButton(pb::GameObject& root, const std::string& type, const std::string& method, int arg = -1);
+    pb::Button* BoundButton(pb::GameObject& root, const std::string& type, const std::string& method,
+                            int arg = -1);
     /// Taps a button through the input system, as a finger would.
     void Tap(pb::Button& button);
 
@@ -107,7 +108,7 @@ public:
     game::DevPanel* dev = nullptr;
     game::PlanelForm* panel = nullptr;
 
-private:
+  private:
     void Build();
     void Teardown();
     std::shared_ptr<game::BallsScheme> savedScheme_;

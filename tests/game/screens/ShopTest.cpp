@@ -20,7 +20,7 @@ using game::ShopPanel;
 using screentest::ScreenWorld;
 
 class ShopTest : public ::testing::Test {
-protected:
+  protected:
     ShopPanel& Row(int tab, int row) { return *w.shop->Panel(tab, row); }
     // A row priced 100 as a player would meet it after `purchases` purchases of earlier runs.
     ShopPanel& Priced(bool firstPanel, int purchases = 0) {
@@ -31,7 +31,9 @@ protected:
     }
     std::string Label(const ShopPanel& row) { return row.Cost->text; }
     bool Locked(const ShopPanel& row) { return row.locked->gameObject().activeSelf(); }
-    glm::vec4 Tint(const ShopPanel& row) { return row.buyButton->gameObject().GetComponent<pb::UiImage>()->color; }
+    glm::vec4 Tint(const ShopPanel& row) {
+        return row.buyButton->gameObject().GetComponent<pb::UiImage>()->color;
+    }
 
     ScreenWorld w;
 };
@@ -42,7 +44,8 @@ TEST_F(ShopTest, TheOpenTabsAreBuiltFromTheCatalogueWithTheFirstPanelsUnlocked) 
     EXPECT_FALSE(Locked(Row(0, 0)));
     EXPECT_TRUE(Row(0, 0).buyButton->gameObject().activeSelf());
     EXPECT_TRUE(Locked(Row(0, 1)));
-    EXPECT_EQ(Row(0, 0).EarningsSpeed->text, fmt::format("{}/s", w.shop->shopPanels[0]->Panel[0].EarningsSpeed));
+    EXPECT_EQ(Row(0, 0).EarningsSpeed->text,
+              fmt::format("{}/s", w.shop->shopPanels[0]->Panel[0].EarningsSpeed));
     EXPECT_EQ(Row(0, 0).FlowerSprite->sprite, w.shop->shopPanels[0]->Panel[0].FlowerSprite);
 }
 
@@ -61,7 +64,8 @@ TEST_F(ShopTest, EachPurchaseRaisesThePriceByTheRowsFactor) {
             EXPECT_EQ(Label(row), c.labels[n]) << (c.firstPanel ? "first panel, " : "") << n << " purchases";
             if (n < 3) row.BuyButton(0);
         }
-        EXPECT_EQ(w.game->Coins(), 1000 - 100 - (c.firstPanel ? 110 + 121 : 120 + 144)) << "prices are truncated";
+        EXPECT_EQ(w.game->Coins(), 1000 - 100 - (c.firstPanel ? 110 + 121 : 120 + 144))
+            << "prices are truncated";
         EXPECT_EQ(w.Record().ShopPanelsDataa[0].panel[1], 3);
     }
 }
@@ -97,7 +101,8 @@ TEST_F(ShopTest, AFractionOfAPriceIsNotCharged) {
 }
 
 TEST_F(ShopTest, AFullStandBuysNothing) {
-    for (int i = 0; i < w.stand->openShelf; ++i) w.PutFlower(i, 1);
+    for (int i = 0; i < w.stand->openShelf; ++i)
+        w.PutFlower(i, 1);
     ShopPanel& row = Priced(true);
     int buys = 0;
     row.Buy.Subscribe([&] { ++buys; });

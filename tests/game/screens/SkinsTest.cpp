@@ -13,10 +13,12 @@ TEST(Skins, ChooseSkinDrawsOnlyWonSkins) {
     ScreenWorld w;
     EXPECT_EQ(Skins::ChooseSkin(), -1) << "no skin won";
     Skins::OpenSkin(2);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(Skins::ChooseSkin(), 2);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Skins::ChooseSkin(), 2);
     Skins::OpenSkin(0);
     std::set<int> seen;
-    for (int i = 0; i < 60; ++i) seen.insert(Skins::ChooseSkin());
+    for (int i = 0; i < 60; ++i)
+        seen.insert(Skins::ChooseSkin());
     EXPECT_EQ(seen, (std::set<int>{0, 2}));
 }
 
@@ -25,7 +27,8 @@ TEST(Skins, GetNewSkinDrawsOnlyClosedSkinsUntilNoneIsLeft) {
     Skins::OpenSkin(1);
     Skins::OpenSkin(3);
     std::set<int> seen;
-    for (int i = 0; i < 60; ++i) seen.insert(Skins::GetNewSkin());
+    for (int i = 0; i < 60; ++i)
+        seen.insert(Skins::GetNewSkin());
     EXPECT_EQ(seen, (std::set<int>{0, 2}));
     Skins::OpenSkin(0);
     Skins::OpenSkin(2);
