@@ -78,6 +78,7 @@ void Picture::ApplyTo(pb::UiImage& image) const {
 void PlanelForm::InitInternal() { UIForm::InitInternal(); }
 
 void PlanelForm::ShowInternal() {
+    keysInFlight_ = 0;
     gameObject().SetActive(true);
     if (pb::GameObject* strip = keysPanel.Get()) {
         strip->SetActive(false);
@@ -103,6 +104,9 @@ void PlanelForm::ShowInternal() {
 }
 
 void PlanelForm::HideInternal() {
+    // A key still flying when the level ends was collected all the same: count it now, since
+    // hiding the panel ends the flight before its pop-in would have counted it.
+    for (; keysInFlight_ > 0; --keysInFlight_) CountKey();
     gameObject().SetActive(false);
     Key::OnCollect.UnsubscribeOwner(this);
 }
@@ -181,6 +185,7 @@ void PlanelForm::DoColect(Key& key) {
     for (pb::BoxCollider* volume : volumes)
         if (volume->isTrigger()) volume->SetEnabled(false);
     gameObject().SetActive(true);
+    ++keysInFlight_;
     const glm::vec3 start = key.transform().localPosition();
     StartRoutine(MoveKeyToDown(pb::Handle<Key>(&key), start, start + glm::vec3(0, -3, 0)));
 }
@@ -235,6 +240,12 @@ void PlanelForm::OnKeyArrived() {
 }
 
 void PlanelForm::OnKeyShown() {
+    if (keysInFlight_ > 0) --keysInFlight_;
+    CountKey();
+    HidePanel();
+}
+
+void PlanelForm::CountKey() {
     if (SaveLoadData* record = Record()) {
         if (activeKeys <= 2) {
             ++activeKeys;
@@ -246,7 +257,6 @@ void PlanelForm::OnKeyShown() {
         }
         Save();
     }
-    HidePanel();
 }
 
 void PlanelForm::HidePanel() {

@@ -72,7 +72,9 @@ private:
     pb::Routine ShowKey(pb::Handle<pb::GameObject> target, float from, float to, std::function<void()> done);
     void OnKeyArrived();
     void OnKeyShown();
+    void CountKey();
     void HidePanel();
+    int keysInFlight_ = 0;
 };
 
 } // namespace game

@@ -156,3 +156,17 @@ TEST_F(KeyCollection, TheHiddenPanelNoLongerCollects) {
     EXPECT_TRUE(key.GetComponent<pb::BoxCollider>()->enabled());
     EXPECT_EQ(w.Record().currentActiveKeys, 0);
 }
+
+TEST_F(KeyCollection, AKeyStillFlyingWhenTheLevelEndsIsKept) {
+    w.Record().currentActiveKeys = 2;
+    w.panel->Show();
+    Key::OnCollect.Notify(AddKey({1, 2, 0}));
+    w.StepSeconds(0.5f);
+    w.panel->Hide(); // the win hides the panel mid-flight
+    w.StepSeconds(3.0f);
+    EXPECT_EQ(w.Record().currentActiveKeys, 3);
+    EXPECT_EQ(w.Record().LevelKey, 9);
+    EXPECT_TRUE(w.panel->OnShowChestRoom());
+    w.Restart();
+    EXPECT_EQ(w.Record().currentActiveKeys, 3);
+}

@@ -147,7 +147,7 @@ TEST_F(FullGame, TheBotAcceptsTheTermsThroughTheDialogPlaysAndContinuesFromTheWi
     EXPECT_THAT(out, HasSubstr("answering the terms of service dialog through its \"Accept\" button"));
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(autoplay level 1: WIN stars=[1-3] rate=[01]\.\d\d pot=\d+/\d+)")))
         << out;
-    EXPECT_THAT(out, HasSubstr("next up: level 2"));
+    EXPECT_THAT(out, HasSubstr("next level=2"));
     const SaveLoadData& record = GameC::Instance()->SaveLoadSystem().Data();
     EXPECT_TRUE(record.PrivacyAccepted);
     EXPECT_EQ(record.Level, 2);
