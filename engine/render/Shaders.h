@@ -54,9 +54,9 @@ void main() {
     diffuse = diffuse * diffuse * (3.0 - 2.0 * diffuse);
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToLight + v);
-    float spec = pow(max(dot(n, h), 0.0), uSurface.y) * uSurface.x * smoothstep(0.0, 0.2, ndl);
+    float highlight = pow(max(dot(n, h), 0.0), uSurface.y) * uSurface.x * smoothstep(0.0, 0.2, ndl);
     float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * uSurface.z;
-    vec3 lit = base.rgb * (ambient + uKeyColor * diffuse) + uKeyColor * spec
+    vec3 lit = base.rgb * (ambient + uKeyColor * diffuse) + uKeyColor * highlight
              + mix(uRimColor, base.rgb, 0.35) * fresnel * (0.4 + 0.6 * ambient);
     fragColor = vec4(mix(lit, base.rgb, uSurface.w), base.a);
 }

@@ -16,13 +16,13 @@ TEST(SaveWav, WritesAFileSdlReadsBackSampleForSample) {
     const std::string path = ::testing::TempDir() + "pinbloom_savewav_test.wav";
     ASSERT_TRUE(SaveWav(clip, path));
 
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) << SDL_GetError();
-    EXPECT_EQ(spec.freq, kAudioSampleRate);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &wav, &data, &bytes)) << SDL_GetError();
+    EXPECT_EQ(wav.freq, kAudioSampleRate);
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_EQ(wav.format, AUDIO_S16LSB);
     ASSERT_EQ(bytes, clip.samples.size() * 2);
     const auto* pcm = reinterpret_cast<const int16_t*>(data);
     const int16_t expected[] = {0, 16384, -16384, 32767, -32767, 32767, -32767, 8192};
