@@ -32,6 +32,8 @@ struct ShopPanels;
 class FlowerStand : public GameScene {
   public:
     static constexpr int kPlaces = 16;
+    /// A flower of `type` merges only while its stage is below this (-1: never).
+    static int MergeLimit(int type);
     /// The longest absence that pays, in seconds.
     static constexpr int kMaxAwaySeconds = 43000;
 

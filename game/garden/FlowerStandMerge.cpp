@@ -22,22 +22,6 @@ namespace game {
 
 namespace {
 
-/// A flower merges only while its stage is below this.
-int MergeLimit(int type) {
-    switch (type) {
-    case 0:
-        return 9;
-    case 1:
-        return 11;
-    case 2:
-        return 13;
-    case 3:
-        return 15;
-    default:
-        return -1;
-    }
-}
-
 constexpr int kGardenTutorialMergeStage = 3;
 
 SaveLoadData* Record() {
@@ -85,7 +69,7 @@ void FlowerStand::DropFlower(Flower& f) {
     pb::Handle<Flower> dropped(&f);
     PlaceOnFlowerStand* old = f.PlaceOnFlowerStand();
     if (old) old->SetFlower(nullptr);
-    const int limit = MergeLimit(f.Type());
+    const int limit = FlowerStand::MergeLimit(f.Type());
     bool placed = false;
     bool merging = false;
     for (int i = 0; i < openShelf && !merging; ++i) {
@@ -449,6 +433,21 @@ void FlowerStand::StartBoost() {
     RefreshLastOpen();
     // A boost bought in the open garden ends by the same watch as one found on opening.
     StartBoostWatch();
+}
+
+int FlowerStand::MergeLimit(int type) {
+    switch (type) {
+    case 0:
+        return 9;
+    case 1:
+        return 11;
+    case 2:
+        return 13;
+    case 3:
+        return 15;
+    default:
+        return -1;
+    }
 }
 
 } // namespace game

@@ -39,22 +39,6 @@ constexpr float kBoxSeconds = 6;
 constexpr float kPayoutSeconds = 11;
 constexpr float kAdSeconds = 12;
 
-/// The stage a type stops merging at on the stand.
-int MergeLimit(int type) {
-    switch (type) {
-    case 0:
-        return 9;
-    case 1:
-        return 11;
-    case 2:
-        return 13;
-    case 3:
-        return 15;
-    default:
-        return 0;
-    }
-}
-
 int Frames(float seconds) {
     return static_cast<int>(seconds / kFrame + 0.5f);
 }
@@ -297,7 +281,7 @@ int MergeEqualFlowers(pb::World& world, const RunFrame& runFrame, int most) {
                 const Flower* a = resting[i];
                 const Flower* b = resting[j];
                 if (b && a->Type() == b->Type() && a->Stage() == b->Stage() &&
-                    a->Stage() < MergeLimit(a->Type())) {
+                    a->Stage() < FlowerStand::MergeLimit(a->Type())) {
                     from = static_cast<int>(i);
                     to = static_cast<int>(j);
                     break;
