@@ -16,7 +16,7 @@
 #include "game/levels/Field.h"
 #include "game/levels/FlowerCore.h"
 #include "game/levels/LevelServices.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 #include "game/levels/multiTargetCamera.h"
 #include "game/screens/Skins.h"
 #include "game/services/AnalyticsHelper.h"

@@ -6,7 +6,7 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 
 #include <algorithm>
 #include <map>

@@ -20,11 +20,11 @@
 #include "game/levels/LevelNumbersFlowers.h"
 #include "game/levels/LevelShapes.h"
 #include "game/levels/MagnetAura.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 #include "game/levels/PotFlowerMeshes.h"
-#include "game/levels/TouchController.h"
-#include "game/levels/Vagon.h"
-#include "game/levels/Zaslon.h"
+#include "game/levels/controls/TouchController.h"
+#include "game/levels/controls/Vagon.h"
+#include "game/levels/controls/Zaslon.h"
 #include "game/levels/multiTargetCamera.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "game/levels/Pin.h"
-#include "game/levels/Vagon.h"
-#include "game/levels/Zaslon.h"
+#include "game/levels/controls/Pin.h"
+#include "game/levels/controls/Vagon.h"
+#include "game/levels/controls/Zaslon.h"
 
 #include <algorithm>
 #include <cmath>

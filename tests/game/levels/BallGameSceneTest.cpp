@@ -3,7 +3,7 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/levels/FlowerCore.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 #include "game/levels/multiTargetCamera.h"
 #include "tests/game/levels/LevelTestWorld.h"
 

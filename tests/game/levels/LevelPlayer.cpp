@@ -9,9 +9,9 @@
 #include "engine/render/Camera.h"
 #include "game/levels/Box.h"
 #include "game/levels/LevelTypes.h"
-#include "game/levels/Pin.h"
-#include "game/levels/Vagon.h"
-#include "game/levels/Zaslon.h"
+#include "game/levels/controls/Pin.h"
+#include "game/levels/controls/Vagon.h"
+#include "game/levels/controls/Zaslon.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <algorithm>

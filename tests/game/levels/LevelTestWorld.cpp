@@ -23,7 +23,7 @@
 #include "game/levels/FlowerCore.h"
 #include "game/levels/LevelTypes.h"
 #include "game/levels/MagnetAura.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 
 #include <fstream>
 #include <map>

@@ -1,8 +1,8 @@
-#include "game/levels/Vagon.h"
+#include "game/levels/controls/Vagon.h"
 
 #include "engine/core/MathUtil.h"
 #include "engine/scene/World.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 
 #include "engine/scene/GameObject.h"
 #include "game/levels/LevelServices.h"

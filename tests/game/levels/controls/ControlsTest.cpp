@@ -1,10 +1,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/levels/BallGameScene.h"
-#include "game/levels/Pin.h"
-#include "game/levels/TouchController.h"
-#include "game/levels/Vagon.h"
-#include "game/levels/Zaslon.h"
+#include "game/levels/controls/Pin.h"
+#include "game/levels/controls/TouchController.h"
+#include "game/levels/controls/Vagon.h"
+#include "game/levels/controls/Zaslon.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>

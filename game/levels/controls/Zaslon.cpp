@@ -1,4 +1,4 @@
-#include "game/levels/Zaslon.h"
+#include "game/levels/controls/Zaslon.h"
 
 #include "engine/scene/GameObject.h"
 #include "game/levels/Ball.h"

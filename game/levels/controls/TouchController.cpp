@@ -1,4 +1,4 @@
-#include "game/levels/TouchController.h"
+#include "game/levels/controls/TouchController.h"
 
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
@@ -7,7 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/LevelServices.h"
-#include "game/levels/Pin.h"
+#include "game/levels/controls/Pin.h"
 
 #include <limits>
 
