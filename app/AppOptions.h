@@ -13,6 +13,7 @@ struct AppOptions {
     std::string lang;
     std::string scene;
     std::string screenshot;
+    std::string shotsDir; ///< a picture of every screen the run passes through
     int width = 540;
     int height = 960;
     bool printSave = false;

@@ -20,12 +20,14 @@
 #include "game/GameSetup.h"
 #include "game/services/KitServices.h"
 #include "game/tools/LevelTools.h"
+#include "game/tools/ScreenShots.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -182,7 +184,13 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     Host host(options, dataDir);
     if (!host.Setup(argv0)) return 1;
 
-    auto frame = [&host] { return host.RunFrame(); };
+    std::optional<game::ScreenShots> shots;
+    if (!options.shotsDir.empty()) shots.emplace(host.world(), options.shotsDir);
+    auto frame = [&host, &shots] {
+        const bool more = host.RunFrame();
+        if (shots) shots->AfterFrame();
+        return more;
+    };
     int code = 0;
     if (options.checkLevels)
         code = game::RunLevelCheck(host.world(), options.checkLevelNumbers, frame);

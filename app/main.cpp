@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", o.lang, "Language code to use instead of the system's (e.g. en, de)");
     cli.add_option("--scene", o.scene, "Load this scene file instead of the game (development)");
     cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG file on exit");
+    cli.add_option("--shots", o.shotsDir, "Write a picture of every screen the run passes through into this folder");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::PositiveNumber);
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::PositiveNumber);
     cli.add_flag("--print-save", o.printSave, "Print the saved record and exit");

@@ -61,6 +61,9 @@ void Flower::Init(int type_, int stage_, int earning_, bool tutor_) {
         if (auto* f = meshFilterFlower.Get()) f->SetMesh(nullptr);
         if (auto* p = meshFilterPot.Get()) p->SetMesh(nullptr);
         SetShadow(false);
+        // A placeholder only holds the place under its gift box; its volume encloses the
+        // box's, so left on it would take the taps meant for the box.
+        if (auto* collider = GetComponent<pb::BoxCollider>()) collider->SetEnabled(false);
         return;
     }
     flowers.push_back(chamomileStages);

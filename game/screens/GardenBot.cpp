@@ -164,11 +164,9 @@ bool Closed(const FlowerBox& box) {
     return a && a->IsInState("Idle");
 }
 
-/// Taps every landed gift box until none is left. The box's body stands above its base, and
-/// its lower part hides behind the placeholder's pot: taps go high first.
+/// Taps every landed gift box, in the middle of its body, until none is left.
 void OpenBoxes(pb::World& world, FlowerStand& stand, const RunFrame& runFrame) {
-    static constexpr float kHeights[] = {1.8f, 1.4f, 1.0f};
-    int tries = 0;
+    constexpr float kBodyHeight = 0.8f;
     for (int i = 0; i < Frames(kBoxSeconds); ++i) {
         std::vector<FlowerBox*> boxes;
         Boxes(stand.gameObject(), boxes);
@@ -181,8 +179,7 @@ void OpenBoxes(pb::World& world, FlowerStand& stand, const RunFrame& runFrame) {
             continue;
         }
         ClosePanels(world, runFrame);
-        const float height = kHeights[tries++ % 3];
-        if (!TapScreen(world, ScreenOf(world, shut->transform().position() + glm::vec3(0, height, 0)),
+        if (!TapScreen(world, ScreenOf(world, shut->transform().position() + glm::vec3(0, kBodyHeight, 0)),
                        runFrame))
             return;
     }

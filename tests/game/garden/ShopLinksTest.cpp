@@ -120,6 +120,40 @@ TEST(GiftBox, OpensOnlyOnItsOwnAnimatorAndLeavesTheFlowerOnItsPlace) {
     EXPECT_TRUE(other->animator->IsInState("Idle"));
 }
 
+TEST(GiftBox, ATapOfAnyLengthOnTheBoxOpensItAndOnlyIt) {
+    struct Case {
+        int heldFrames;
+        bool landed;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{5, true}, Case{1, false}, Case{2, false}, Case{5, false}}) {
+        SCOPED_TRACE("held " + std::to_string(c.heldFrames) + " frame(s), " + (c.landed ? "landed" : "falling"));
+        GardenWorld g;
+        g.controller->SetLevel(4); // the tap hint shows over the landed box
+        g.Open();
+        g.stand->Spawn(0, 0, 3, false);
+        g.stand->Spawn(0, 0, 3, false);
+        g.stand->Spawn(0, 0, 3, false);
+        if (c.landed) g.StepSeconds(1.2f);
+        else g.Step(3);
+        std::vector<game::FlowerBox*> boxes;
+        g.stand->gameObject().GetComponentsInChildren(boxes);
+        ASSERT_EQ(boxes.size(), 3u);
+        game::FlowerBox* middle = nullptr;
+        for (game::FlowerBox* b : boxes)
+            if (b->placeOnFlowerStand.Get() == g.stand->Place(1)) middle = b;
+        ASSERT_NE(middle, nullptr);
+        // Where the player sees the box: the middle of its body, a little above its foot.
+        const glm::vec2 at = g.Screen(middle->transform().position() + glm::vec3(0, 0.7f, 0));
+        g.input->InjectTouch(0, pb::TouchPhase::Began, at);
+        g.Step(c.heldFrames);
+        g.input->InjectTouch(0, pb::TouchPhase::Ended, at);
+        g.StepSeconds(1.5f);
+        EXPECT_EQ(g.At(1) ? g.At(1)->Type() : -2, 0) << "the tapped box opened into its flower";
+        EXPECT_EQ(g.At(0) ? g.At(0)->Type() : -2, -1) << "its neighbour stayed shut";
+        EXPECT_EQ(g.At(2) ? g.At(2)->Type() : -2, -1) << "its neighbour stayed shut";
+    }
+}
+
 TEST(GiftBox, OnLevelFourALandedBoxShowsTheTapHint) {
     for (const int level : {4, 5}) {
         GardenWorld g;

@@ -1,0 +1,75 @@
+#include "game/tools/ScreenShots.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "game/core/State.h"
+#include "game/flow/UIForm.h"
+#include "game/services/KitServices.h"
+#include "kits/ads/AdKit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fmt/format.h>
+#include <system_error>
+#include <vector>
+
+namespace game {
+
+namespace {
+/// A screen is pictured once it has stood this long, and again when it is still up later.
+constexpr double kEarlySeconds = 0.4;
+constexpr double kLateSeconds = 2.6;
+} // namespace
+
+ScreenShots::ScreenShots(pb::World& world, std::filesystem::path dir) : world_(world), dir_(std::move(dir)) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec) pb::log::Error("Cannot make the screenshot folder {}: {}", dir_.string(), ec.message());
+}
+
+std::string ScreenShots::ScreenName(pb::World& world) {
+    std::vector<std::string> forms;
+    for (const auto& scene : world.scenes())
+        for (const auto& root : scene->roots()) {
+            std::vector<UIForm*> found;
+            root->GetComponentsInChildren(found);
+            for (UIForm* f : found) forms.push_back(f->gameObject().name());
+        }
+    std::sort(forms.begin(), forms.end());
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+    std::string name = State::Current() ? State::Current()->ToString() : "NoState";
+    for (const std::string& f : forms) name += "+" + f;
+    if (auto* kits = world.GetSystem<KitServices>())
+        if (kits->ads().Screen().showing) name += "+Ad";
+    return name;
+}
+
+void ScreenShots::AfterFrame() {
+    const std::string now = ScreenName(world_);
+    const double dt = world_.clock().unscaledDeltaTime();
+    if (now != current_) {
+        current_ = now;
+        stoodFor_ = 0;
+        return;
+    }
+    const double was = stoodFor_;
+    stoodFor_ += dt;
+    const bool early = was < kEarlySeconds && stoodFor_ >= kEarlySeconds;
+    const bool late = was < kLateSeconds && stoodFor_ >= kLateSeconds;
+    if (!early && !late) return;
+    auto* render = world_.GetSystem<pb::RenderSystem>();
+    if (!render) return;
+    std::string safe;
+    for (char c : current_) safe += std::isalnum(static_cast<unsigned char>(c)) || c == '+' ? c : '_';
+    if (safe.size() > 120) safe.resize(120);
+    const std::filesystem::path file = dir_ / fmt::format("{:03d}_{}{}.png", written_, safe, late ? "_b" : "");
+    if (render->Screenshot(file.string())) {
+        ++written_;
+        pb::log::Info("Screen pictured: {}", file.string());
+    }
+}
+
+} // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace pb {
+class World;
+}
+
+namespace game {
+
+/// Writes a picture of every screen a run passes through: after each frame it reads what is
+/// on screen (the state, the forms shown, an advertisement) and, once that has stood still
+/// for a moment, saves the frame as DIR/NNN_<state>_<forms>.png; a screen that stays up gets
+/// a second picture later, when its animations have played.
+class ScreenShots {
+  public:
+    ScreenShots(pb::World& world, std::filesystem::path dir);
+
+    /// Call once after every frame.
+    void AfterFrame();
+    /// What is on screen now, as a short name ("PlaingState+CoinsForm+PlanelForm").
+    static std::string ScreenName(pb::World& world);
+    int written() const { return written_; }
+
+  private:
+    pb::World& world_;
+    std::filesystem::path dir_;
+    std::string current_;
+    double stoodFor_ = 0;
+    int written_ = 0;
+};
+
+} // namespace game
