@@ -103,7 +103,7 @@ public:
         if (app_)
             if (auto* kits = world_.GetSystem<game::KitServices>())
                 kits->openUrl = [](const std::string& url) {
-                    if (!pb::SdlApp::OpenUrl(url)) pb::log::Warning("Could not open {}", url);
+                    if (!pb::SdlApp::OpenUrl(url)) pb::log::Warning("Could not open {}", pb::log::RedactUrl(url));
                 };
         return true;
     }
@@ -131,16 +131,19 @@ public:
 
     pb::World& world() { return world_; }
 
-    void Shutdown() {
-        if (shutDown_) return;
+    /// Writes the asked-for screenshot and flushes the store; false when the screenshot failed.
+    bool Shutdown() {
+        if (shutDown_) return screenshotOk_;
         shutDown_ = true;
         if (!options_.screenshot.empty()) {
-            if (render_ && render_->Screenshot(options_.screenshot))
+            screenshotOk_ = render_ && render_->Screenshot(options_.screenshot);
+            if (screenshotOk_)
                 pb::log::Info("Screenshot written to {}", options_.screenshot);
             else
-                pb::log::Error("No screenshot written to {} (nothing was rendered)", options_.screenshot);
+                pb::log::Error("No screenshot written to {}", options_.screenshot);
         }
         if (auto* storage = world_.GetSystem<pb::StorageSystem>()) storage->store().Flush();
+        return screenshotOk_;
     }
 
 private:
@@ -161,6 +164,7 @@ private:
     uint64_t lastCounter_ = 0;
     int frames_ = 0;
     bool shutDown_ = false;
+    bool screenshotOk_ = true;
 };
 
 } // namespace
@@ -199,7 +203,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     else
         while (host.RunFrame()) {
         }
-    host.Shutdown();
+    if (!host.Shutdown() && code == 0) code = 1;
     pb::log::Info("Pinbloom finished");
     return code;
 }

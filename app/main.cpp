@@ -3,15 +3,19 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     AppOptions o;
+    // Ranges in the option's own type, so a refusal prints bounds a person can read.
+    const CLI::Range kCount(0, std::numeric_limits<int>::max());
+    const CLI::Range kWindowSide(1, 16384);
     CLI::App cli{"Pinbloom: pull the pins, fill the pot, grow a garden."};
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, fixed 1/60 s frames");
-    cli.add_option("--frames", o.frames, "Quit after N frames (0: run until closed)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Quit after N frames (0: run until closed)")->check(kCount);
     cli.add_option("--data-dir", o.dataDir, "Folder for the save, settings and logs");
     cli.add_option("--seed", o.seed, "Seed for every random choice (deterministic runs)")->each([&](const std::string&) {
         o.seedGiven = true;
@@ -20,8 +24,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Load this scene file instead of the game (development)");
     cli.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG file on exit");
     cli.add_option("--shots", o.shotsDir, "Write a picture of every screen the run passes through into this folder");
-    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::PositiveNumber);
-    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::PositiveNumber);
+    cli.add_option("--width", o.width, "Window width in pixels")->check(kWindowSide);
+    cli.add_option("--height", o.height, "Window height in pixels")->check(kWindowSide);
     cli.add_flag("--print-save", o.printSave, "Print the saved record and exit");
     cli.add_flag("--reset-save", o.resetSave, "Clear the saved record and exit");
     std::vector<std::string> checkArgs;
@@ -29,7 +33,7 @@ int main(int argc, char** argv) {
                                  "Replay the recorded solution of each level (all when none given) and exit");
     check->expected(0, -1);
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kCount);
     CLI11_PARSE(cli, argc, argv);
     o.checkLevels = cli.count("--check-levels") > 0;
     for (const std::string& a : checkArgs) {

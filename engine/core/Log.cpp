@@ -1,8 +1,10 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 namespace pb::log {
 namespace {
@@ -37,7 +39,10 @@ void Init(const std::string& filePath) {
     auto& logger = Logger();
     if (filePath.empty()) return;
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, true);
+        // Every run starts a fresh file and the earlier ones move up (name.1.log ... name.N.log),
+        // so a quick --print-save never wipes the log of the run that went wrong.
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(filePath, kLogFileMaxBytes,
+                                                                           kKeptLogFiles, true);
         file->set_level(spdlog::level::debug);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         logger->sinks().push_back(file);
@@ -55,6 +60,16 @@ void SetConsoleLevel(Level level) {
 void Write(Level level, std::string_view message) {
     if (g_capture) g_capture->lines_.emplace_back(message);
     Logger()->log(ToSpd(level), "{}", message);
+}
+
+std::string RedactUrl(std::string_view url) {
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    // The last '@' of the authority ends the user info (a password may hold an '@' itself).
+    const size_t at = url.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(url);
+    return std::string(url.substr(0, start)) + "***" + std::string(url.substr(start + at));
 }
 
 Capture::Capture() : previous_(g_capture) { g_capture = this; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <fmt/format.h>
 #include <string>
 #include <string_view>
@@ -8,7 +9,14 @@ namespace pb::log {
 
 enum class Level { Debug, Info, Warning, Error };
 
-/// Sends the log to stderr and, when `filePath` is not empty, to that file as well.
+/// Earlier runs' log files kept beside the current one.
+inline constexpr size_t kKeptLogFiles = 3;
+/// A file this large moves up like a finished run's.
+inline constexpr size_t kLogFileMaxBytes = 16u << 20;
+
+/// Sends the log to stderr and, when `filePath` is not empty, to that file as well. An earlier
+/// non-empty file there moves to "<stem>.1<ext>" (and so on, the oldest beyond kKeptLogFiles
+/// dropped), so each run starts its own file.
 void Init(const std::string& filePath);
 /// Quiets stderr below `level` (the file keeps everything).
 void SetConsoleLevel(Level level);
@@ -22,6 +30,9 @@ template <typename... A>
 void Warning(fmt::format_string<A...> f, A&&... a) { Write(Level::Warning, fmt::format(f, std::forward<A>(a)...)); }
 template <typename... A>
 void Error(fmt::format_string<A...> f, A&&... a) { Write(Level::Error, fmt::format(f, std::forward<A>(a)...)); }
+
+/// A web address fit for the log: any "user:password@" in it becomes "***@".
+std::string RedactUrl(std::string_view url);
 
 /// Records every message written while it lives (tests read the game's log lines through it).
 class Capture {

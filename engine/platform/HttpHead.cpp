@@ -160,7 +160,7 @@ void HttpHeadClient::Poll() {
         ready.swap(impl_->answers);
     }
     for (auto& a : ready) {
-        if (!a.error.empty()) log::Debug("HTTP HEAD {} failed: {}", a.url, a.error);
+        if (!a.error.empty()) log::Debug("HTTP HEAD {} failed: {}", log::RedactUrl(a.url), a.error);
         if (a.done) a.done(a.status);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stb_image_write.h>
 #include <unordered_set>
 
@@ -67,7 +68,26 @@ bool Image::WritePng(const std::string& path) const {
         log::Error("WritePng {}: the image is empty", path);
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels)) {
+    // Encoded in memory first: stb's own file writer does not report a failed write or close,
+    // so a full disk would pass for a written picture.
+    std::vector<unsigned char> png;
+    auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(out)->insert(static_cast<std::vector<unsigned char>*>(out)->end(),
+                                                              bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, channels, pixels.data(), width * channels)) {
+        log::Error("WritePng {}: the picture cannot be encoded", path);
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        log::Error("WritePng {}: cannot open the file for writing", path);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
         log::Error("WritePng {}: cannot write the file", path);
         return false;
     }

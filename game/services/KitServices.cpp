@@ -38,7 +38,7 @@ KitServices::KitServices(pb::World& world, const KitServicesDef& def) : pb::Worl
     adSettings_ =
         std::make_unique<pb::kits::AdKitSettings>(pb::kits::LoadAdKitSettings(contentSettings, userSettings));
     ads_ = std::make_unique<pb::kits::AdKit>(*adSettings_, def.seed);
-    openUrl = [](const std::string& url) { pb::log::Info("Open URL {}", url); };
+    openUrl = [](const std::string& url) { pb::log::Info("Open URL {}", pb::log::RedactUrl(url)); };
     consent_ =
         std::make_unique<pb::kits::ConsentKit>(pb::kits::LoadConsentSettings(contentSettings, userSettings),
                                                StoreOf(world), [this](const std::string& url) {

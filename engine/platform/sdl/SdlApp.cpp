@@ -253,7 +253,7 @@ std::string SdlApp::PreferredLanguage() {
 
 bool SdlApp::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
-        log::Warning("SDL: cannot open {} ({})", url, SDL_GetError());
+        log::Warning("SDL: cannot open {} ({})", log::RedactUrl(url), SDL_GetError());
         return false;
     }
     return true;

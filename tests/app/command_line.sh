@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# One check of the executable's command line per call: command_line.sh CHECK PINBLOOM
+set -uo pipefail
+check="$1"
+pinbloom="$2"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+case "$check" in
+log-kept)
+    # A game run, then two runs that only print or clear the record: the game's log survives.
+    "$pinbloom" --headless --frames 3 --data-dir "$data" >/dev/null 2>&1 || fail "the game run failed"
+    grep -q "Pinbloom starting" "$data/logs/pinbloom.log" || fail "the game run wrote no log"
+    "$pinbloom" --print-save --data-dir "$data" >/dev/null 2>&1 || fail "--print-save failed"
+    "$pinbloom" --reset-save --data-dir "$data" >/dev/null 2>&1 || fail "--reset-save failed"
+    grep -lq "Pinbloom starting" "$data"/logs/pinbloom*.log || fail "the game run's log is gone"
+    # Older runs are dropped beyond the three kept beside the current file.
+    for i in 1 2 3 4; do "$pinbloom" --headless --frames 1 --data-dir "$data" >/dev/null 2>&1; done
+    count=$(ls "$data/logs" | grep -c '^pinbloom.*\.log$')
+    [ "$count" -eq 4 ] || fail "expected the current log and three earlier ones, found $count files"
+    ;;
+screenshot-failure)
+    # Rendered off screen, so that only the file write can fail.
+    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    shoot() { "$pinbloom" --frames 2 --data-dir "$data" --screenshot "$1" 2>&1; }
+    out="$(shoot "$data/shot.png")" || fail "a screenshot into a writable folder failed: $out"
+    [ -s "$data/shot.png" ] && grep -q "Screenshot written" <<<"$out" || fail "no screenshot written: $out"
+    for target in "$data/no/such/folder/shot.png" /dev/full; do
+        out="$(shoot "$target")" && fail "exit code 0 although no screenshot could be written to $target"
+        grep -q "Screenshot written" <<<"$out" && fail "claims a screenshot was written to $target"
+    done
+    ;;
+range-bounds)
+    for args in "--frames -1" "--width 0" "--height 20000" "--autoplay -3"; do
+        # shellcheck disable=SC2086
+        out="$("$pinbloom" $args --data-dir "$data" 2>&1)" && fail "$args was accepted"
+        grep -Eq '[0-9]{20}' <<<"$out" && fail "$args: the refusal prints an unreadable bound: $out"
+        grep -Eq 'not in range (0|1) to [0-9]+' <<<"$out" || fail "$args: no readable bounds in: $out"
+    done
+    ;;
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "ok: $check"
