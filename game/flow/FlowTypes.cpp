@@ -147,6 +147,7 @@ void RegisterSmallScreens() {
         .Field("title", &ConsentDialogUI::title)
         .Field("text", &ConsentDialogUI::text)
         .Field("privacyLink", &ConsentDialogUI::privacyLink)
+        .Field("termsLink", &ConsentDialogUI::termsLink)
         .Field("rows", &ConsentDialogUI::rows)
         .Field("buttonLabel", &ConsentDialogUI::buttonLabel)
         .Field("card", &ConsentDialogUI::card)
@@ -164,6 +165,7 @@ void RegisterSmallScreens() {
     r.RegisterMethod<ConsentToggleRow>("ConsentToggleRow", "Flip", &ConsentToggleRow::Flip);
     r.RegisterMethod<ConsentDialogUI>("ConsentDialogUI", "Press", &ConsentDialogUI::Press);
     r.RegisterMethod<ConsentDialogUI>("ConsentDialogUI", "OpenPrivacyPolicy", &ConsentDialogUI::OpenPrivacyPolicy);
+    r.RegisterMethod<ConsentDialogUI>("ConsentDialogUI", "OpenTermsOfService", &ConsentDialogUI::OpenTermsOfService);
 }
 
 } // namespace

@@ -57,6 +57,10 @@ void ConsentDialogUI::OpenPrivacyPolicy() {
     if (pb::kits::ConsentKit* kit = Kit()) kit->OpenPrivacyPolicy();
 }
 
+void ConsentDialogUI::OpenTermsOfService() {
+    if (pb::kits::ConsentKit* kit = Kit()) kit->OpenTermsOfService();
+}
+
 void ConsentDialogUI::LateUpdate() { Refresh(); }
 
 void ConsentDialogUI::Refresh() {
@@ -70,6 +74,7 @@ void ConsentDialogUI::Refresh() {
     SetText(text, d.text);
     SetText(buttonLabel, d.button);
     if (pb::GameObject* link = privacyLink.Get()) link->SetActive(!d.privacyPolicyUrl.empty());
+    if (pb::GameObject* link = termsLink.Get()) link->SetActive(!d.termsOfServiceUrl.empty());
     if (pb::UiRect* c = card.Get()) c->sizeDelta.y = cardHeight - (d.sections.empty() ? rowsHeight : 0.0f);
     for (size_t i = 0; i < rows.size(); ++i) {
         ConsentToggleRow* row = rows[i].Get();

@@ -49,6 +49,8 @@ public:
     pb::Handle<pb::UiText> text;
     /// The privacy-policy link, shown on the terms dialog.
     pb::Handle<pb::GameObject> privacyLink;
+    /// The terms-of-service link beside it.
+    pb::Handle<pb::GameObject> termsLink;
     std::vector<pb::Handle<ConsentToggleRow>> rows;
     pb::Handle<pb::UiText> buttonLabel;
     /// The dialog's card: as tall as cardHeight with its toggle sections, rowsHeight less without.
@@ -59,6 +61,7 @@ public:
     /// The dialog's one button: accepts the terms or confirms the consent toggles.
     void Press();
     void OpenPrivacyPolicy();
+    void OpenTermsOfService();
 
     void LateUpdate() override;
 

@@ -10,6 +10,7 @@
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -71,7 +72,16 @@ void AdOverlay::Awake() {
     if (!GetComponent<pb::Canvas>()) gameObject().AddComponent<pb::Canvas>()->sortOrder = SortOrder;
     // The banner first, so a full-screen ad covers it as it would on a phone.
     BuildBanner();
+    BuildShield();
     BuildScreen();
+}
+
+void AdOverlay::BuildShield() {
+    pb::GameObject* s = Element(gameObject(), "Shield", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // Invisible, but a hit target over everything below the overlay.
+    s->AddComponent<pb::UiImage>()->color = glm::vec4(0);
+    shield = s;
+    s->SetActive(false);
 }
 
 void AdOverlay::BuildScreen() {
@@ -121,6 +131,11 @@ void AdOverlay::Update() {
     const bool showing = kit && kit->Screen().showing;
     const bool bannerVisible = kit && kit->Banner().Visible();
     if (screen && screen->activeSelf() != showing) screen->SetActive(showing);
+    // The kit ends an ad before this frame's Update, so the frame after is the first in which
+    // a tap could fall through; the shield stays up a little longer than a late tap takes.
+    shieldLeft = showing ? ShieldSeconds : std::max(0.0f, shieldLeft - world().clock().unscaledDeltaTime());
+    const bool shielded = showing || shieldLeft > 0;
+    if (shield && shield->activeSelf() != shielded) shield->SetActive(shielded);
     if (banner && banner->activeSelf() != bannerVisible) banner->SetActive(bannerVisible);
     if (showing) ShowScreen(*kit);
     if (bannerVisible) ShowBanner(*kit);

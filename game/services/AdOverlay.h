@@ -23,17 +23,23 @@ class AdOverlay : public pb::Component {
   public:
     /// Drawn above every form.
     static constexpr int SortOrder = 1000;
+    /// Seconds after a full-screen ad goes away during which a tap still lands on it (and does
+    /// nothing): a player who aimed at Close as the ad ended must not hit what lay beneath.
+    static constexpr float ShieldSeconds = 0.35f;
 
     void Awake() override;
     void Update() override;
 
   private:
     pb::kits::AdKit* Kit() const;
+    void BuildShield();
     void BuildScreen();
     void BuildBanner();
     void ShowScreen(const pb::kits::AdKit& kit);
     void ShowBanner(const pb::kits::AdKit& kit);
 
+    pb::Handle<pb::GameObject> shield;
+    float shieldLeft = 0;
     pb::Handle<pb::GameObject> screen;
     pb::Handle<pb::UiText> label;
     pb::Handle<pb::UiText> countdown;

@@ -16,6 +16,7 @@ void ConsentKit::ShowTermsDialog(std::function<void()> onAccepted) {
     state.title = settings_.termsTitle;
     state.text = settings_.termsText;
     state.privacyPolicyUrl = settings_.privacyPolicyUrl;
+    state.termsOfServiceUrl = settings_.termsOfServiceUrl;
     state.button = "Accept";
     queue_.push_back({std::move(state), std::move(onAccepted)});
 }
@@ -64,12 +65,16 @@ void ConsentKit::Confirm() {
     Close();
 }
 
-void ConsentKit::OpenPrivacyPolicy() {
-    if (settings_.privacyPolicyUrl.empty()) {
-        log::Warning("consent: no privacy-policy address in the settings");
+void ConsentKit::OpenPrivacyPolicy() { Open(settings_.privacyPolicyUrl, "privacyPolicyUrl"); }
+
+void ConsentKit::OpenTermsOfService() { Open(settings_.termsOfServiceUrl, "termsOfServiceUrl"); }
+
+void ConsentKit::Open(const std::string& url, const char* setting) {
+    if (url.empty()) {
+        log::Warning("consent: no address '{}' in the settings", setting);
         return;
     }
-    if (openUrl_) openUrl_(settings_.privacyPolicyUrl);
+    if (openUrl_) openUrl_(url);
 }
 
 void ConsentKit::Close() {

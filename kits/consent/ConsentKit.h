@@ -38,8 +38,9 @@ struct ConsentDialogState {
     ConsentDialogKind kind = ConsentDialogKind::None;
     std::string title;
     std::string text;
-    /// The terms dialog's link (OpenPrivacyPolicy); empty on the consent dialog.
+    /// The terms dialog's links (OpenPrivacyPolicy, OpenTermsOfService); empty on the consent dialog.
     std::string privacyPolicyUrl;
+    std::string termsOfServiceUrl;
     std::vector<Toggle> sections;
     /// Caption of the one button: "Accept" (terms, calls Accept) or "Confirm" (consent, calls Confirm).
     std::string button;
@@ -70,12 +71,14 @@ public:
     /// Stores the toggles of the consent dialog in front and closes it.
     void Confirm();
     void OpenPrivacyPolicy();
+    void OpenTermsOfService();
 
     void SetAutoAnswer(AutoAnswer mode) { autoAnswer_ = mode; }
     /// Call once per frame on the main thread; auto answers are given in here.
     void Update(float unscaledSeconds);
 
 private:
+    void Open(const std::string& url, const char* setting);
     struct Queued {
         ConsentDialogState state;
         std::function<void()> done;

@@ -43,6 +43,7 @@ void ApplyFile(const std::filesystem::path& file, bool required, ConsentSettings
     Read(consent, "termsTitle", s.termsTitle, file);
     Read(consent, "termsText", s.termsText, file);
     Read(consent, "privacyPolicyUrl", s.privacyPolicyUrl, file);
+    Read(consent, "termsOfServiceUrl", s.termsOfServiceUrl, file);
     Read(consent, "consentTitle", s.consentTitle, file);
     Read(consent, "consentText", s.consentText, file);
 }

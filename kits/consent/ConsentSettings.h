@@ -9,6 +9,7 @@ struct ConsentSettings {
     std::string termsTitle = "Terms of Service";
     std::string termsText = "Please accept our terms of service and privacy policy to play.";
     std::string privacyPolicyUrl;
+    std::string termsOfServiceUrl;
     std::string consentTitle = "Your privacy choices";
     std::string consentText = "Choose how your data may be used.";
 };

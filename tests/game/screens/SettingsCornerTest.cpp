@@ -1,11 +1,17 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Templates.h"
 #include "engine/scene/GameObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/core/AudioManagers.h"
 #include "game/screens/SettingsUI.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
+#include "kits/ads/AdKit.h"
 #include "kits/haptics/Haptics.h"
 #include "tests/game/flow/FlowTestWorld.h"
 
@@ -80,4 +86,55 @@ TEST_F(SettingsCorner, ASecondTapStopsTheOpeningFadeAndClosesFromItsStart) {
     EXPECT_FALSE(sound.gameObject().activeSelf());
     EXPECT_EQ(sound.color.a, 0.0f);
     EXPECT_FALSE(corner->settingsOpened);
+}
+
+// The test ad ends by itself, its Close button over the settings gear. A player who aimed at
+// Close as it went away must not open the settings; once the ad is well gone the gear works.
+TEST_F(SettingsCorner, ATapAsTheAdClosesItselfDoesNotReachTheGear) {
+    struct Case {
+        const char* when;
+        int pressBeforeEnd; ///< frames before the ad ends that the finger comes down (0: after)
+        int framesAfterEnd; ///< frames after the end that the press (or the release) comes
+        bool reachesGear;
+    };
+    const Case cases[] = {
+        {"pressed on Close in its last frame, let go after", 1, 2, false},
+        {"pressed in the frame after the end", 0, 0, false},
+        {"pressed two frames after the end", 0, 1, false},
+        {"pressed eight frames after the end", 0, 7, false},
+        {"pressed a second after the end", 0, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        w.Restart();
+        SetUp();
+        w.world->CreateObject("AdOverlay")->AddComponent<AdOverlay>();
+        auto* input = w.world->GetSystem<pb::InputSystem>();
+        auto* ui = w.world->GetSystem<pb::UiSystem>();
+        w.ads->Init();
+        w.StepSeconds(2); // initialised and an interstitial loaded
+        pb::kits::AdKit& kit = w.kits->ads();
+        w.ads->ShowInterstitial();
+        w.Step();
+        ASSERT_TRUE(kit.Screen().showing);
+        ui->Layout();
+        const glm::vec2 close = w.world->Find("AdOverlay/Screen/Close")->GetComponent<pb::UiRect>()->hitScreenRect().center();
+        const glm::vec2 gear = corner->settings->GetComponent<pb::UiRect>()->hitScreenRect().center();
+        ASSERT_LT(glm::distance(close, gear), 120.0f) << "the case only matters while Close lies over the gear";
+        // Up to the frame before the one that ends the ad (secondsLeft counts down each frame).
+        int guard = 0;
+        while (kit.Screen().secondsLeft > 1.5f * FlowWorld::kDt && guard++ < 1000) w.Step();
+        ASSERT_TRUE(kit.Screen().showing);
+        if (c.pressBeforeEnd > 0) input->InjectTouch(0, pb::TouchPhase::Began, close);
+        while (kit.Screen().showing && guard++ < 1000) w.Step();
+        ASSERT_FALSE(kit.Screen().showing) << "the ad ends by itself";
+        w.Step(c.framesAfterEnd);
+        input->InjectTouch(0, c.pressBeforeEnd > 0 ? pb::TouchPhase::Ended : pb::TouchPhase::Began, close);
+        w.Step();
+        if (c.pressBeforeEnd == 0) {
+            input->InjectTouch(0, pb::TouchPhase::Ended, close);
+            w.Step();
+        }
+        EXPECT_EQ(corner->settingsOpened, c.reachesGear);
+    }
 }

@@ -28,6 +28,7 @@ struct FakeStore {
 ConsentSettings Settings() {
     ConsentSettings s;
     s.privacyPolicyUrl = "https://example.com/pinbloom/privacy";
+    s.termsOfServiceUrl = "https://example.com/pinbloom/terms";
     return s;
 }
 
@@ -85,8 +86,11 @@ TEST(Consent, TermsDialogShowsThePolicyAddressAndDialogsWaitTheirTurn) {
 
     ASSERT_EQ(kit.Dialog().kind, ConsentDialogKind::Terms);
     EXPECT_EQ(kit.Dialog().privacyPolicyUrl, "https://example.com/pinbloom/privacy");
+    EXPECT_EQ(kit.Dialog().termsOfServiceUrl, "https://example.com/pinbloom/terms");
     kit.OpenPrivacyPolicy();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/pinbloom/privacy"}));
+    kit.OpenTermsOfService();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/pinbloom/privacy",
+                                                "https://example.com/pinbloom/terms"}));
     kit.Confirm(); // the wrong button for this dialog does nothing
     EXPECT_EQ(kit.Dialog().kind, ConsentDialogKind::Terms);
 
