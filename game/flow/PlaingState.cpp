@@ -9,6 +9,7 @@
 #include "game/flow/PlanelForm.h"
 #include "game/flow/WinState.h"
 #include "game/levels/BallGameScene.h"
+#include "game/levels/controls/Pin.h"
 
 namespace game {
 
@@ -16,7 +17,11 @@ void PlaingState::OnStart() {
     GameC* game = GameC::Instance();
     if (!game) return;
     if (game::InputController* input = game->InputController.Get()) input->SetInteractable(false);
-    if (BallGameScene* scene = game->BallGameScene.Get()) scene->StartRoutine(CheckEndGame(pb::Handle<BallGameScene>(scene)));
+    if (BallGameScene* scene = game->BallGameScene.Get()) {
+        // Locked while the terms dialog was up.
+        if (Pin* start = scene->StartPin.Get(); start && !scene->started) start->SetInteractable(true);
+        scene->StartRoutine(CheckEndGame(pb::Handle<BallGameScene>(scene)));
+    }
     game::MenuUI* menu = game->MenuUI();
     if (menu)
         if (PlanelForm* panel = menu->PlaneForm.Get()) panel->Show();

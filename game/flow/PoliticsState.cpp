@@ -3,6 +3,8 @@
 #include "engine/core/Language.h"
 #include "game/core/GameC.h"
 #include "game/flow/PlaingState.h"
+#include "game/levels/BallGameScene.h"
+#include "game/levels/controls/Pin.h"
 #include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
@@ -35,6 +37,10 @@ void PoliticsState::OnStart() {
     }
     pb::kits::ConsentKit* consent = Consent();
     if (!consent) return;
+    // The level shows behind the dialog, but its start pin waits for play: pulled now, the level
+    // would run under the dialog with play's hint and panel not yet set up.
+    if (BallGameScene* scene = game->BallGameScene.Get())
+        if (Pin* start = scene->StartPin.Get()) start->SetInteractable(false);
     // A state replaced while its dialog is up (a developer jump) lets the answer go unheard.
     std::weak_ptr<State> self = weak_from_this();
     consent->ShowTermsDialog([self] {

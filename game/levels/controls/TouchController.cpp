@@ -18,11 +18,16 @@ void TouchController::Update() {
     auto* input = world().GetSystem<pb::InputSystem>();
     if (!scene || !input) return;
     cam = scene->SceneCamera;
-    for (int i = 0; i < input->touchCount() && i <= 1; ++i) HandleTouch(i, input->GetTouch(i));
+    for (int i = 0; i < input->touchCount(); ++i) {
+        const pb::Touch& touch = input->GetTouch(i);
+        if (touch.id < 0 || touch.id >= static_cast<int>(pins.size())) continue;
+        if (input->pressStartedOnUi(touch.id)) continue;
+        HandleTouch(touch.id, touch);
+    }
 }
 
-void TouchController::HandleTouch(int index, const pb::Touch& touch) {
-    auto& slot = pins[static_cast<size_t>(index)];
+void TouchController::HandleTouch(int finger, const pb::Touch& touch) {
+    auto& slot = pins[static_cast<size_t>(finger)];
     const glm::vec3 at(touch.position, 0.0f);
     switch (touch.phase) {
     case pb::TouchPhase::Began: {

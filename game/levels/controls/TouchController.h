@@ -15,8 +15,10 @@ namespace game {
 
 class Pin;
 
-/// Serves the level's pins: each of the first two touches that presses a pin pulls it until
-/// it is released, so two fingers can pull two pins at once.
+/// Serves the level's pins: each of the two touches that presses a pin pulls it until it is
+/// released, so two fingers can pull two pins at once. A touch whose press went to the UI (a
+/// dialog, a screen, an advertisement over the level) belongs to the UI for its whole life and
+/// never reaches a pin, wherever it moves.
 class TouchController : public pb::Component {
 public:
     std::array<pb::Handle<Pin>, 2> pins;
@@ -24,8 +26,9 @@ public:
     pb::Handle<pb::Camera> cam;
 
     void Update() override;
-    /// One touch of this frame; index is the touch's place among this frame's touches.
-    void HandleTouch(int index, const pb::Touch& touch);
+    /// One touch of this frame that the level may take; `finger` is its id (0 or 1), so each
+    /// finger keeps its own pin when the other one lifts.
+    void HandleTouch(int finger, const pb::Touch& touch);
 };
 
 } // namespace game

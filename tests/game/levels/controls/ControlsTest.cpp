@@ -124,6 +124,34 @@ TEST(TwoFingers, EachOfTheFirstTwoTouchesPullsItsOwnPinAndAThirdIsIgnored) {
     EXPECT_FLOAT_EQ(pins[2]->PinBody->transform().localPosition().x, 0.0f);
 }
 
+TEST(TwoFingers, AFingerKeepsItsPinWhenTheOtherLiftsFirst) {
+    LevelTestWorld w;
+    w.root->AddComponent<TouchController>();
+    Pin* upper = w.AddPin({0, 3, 0}, 5);
+    Pin* lower = w.AddPin({0, -3, 0}, 5);
+    int lowerOpened = 0;
+    for (Pin* p : {upper, lower}) {
+        p->Init();
+        p->SetInteractable(true);
+    }
+    lower->OnPinOpen.Subscribe([&lowerOpened] { ++lowerOpened; });
+    w.scene->UpdateZzeroPlane();
+    w.Step();
+    w.input->InjectTouch(0, pb::TouchPhase::Began, w.Screen({-1, 3, 0}));
+    w.input->InjectTouch(1, pb::TouchPhase::Began, w.Screen({-1, -3, 0}));
+    w.Step();
+    w.input->InjectTouch(0, pb::TouchPhase::Ended, w.Screen({-1, 3, 0}));
+    w.Step(2);
+    // Finger 1 is now the only touch, and still the one pulling the lower pin.
+    for (int x = 1; x <= 6; ++x) {
+        w.input->InjectTouch(1, pb::TouchPhase::Moved, w.Screen({-1 + 0.25f * float(x), -3, 0}));
+        w.Step();
+    }
+    w.input->InjectTouch(1, pb::TouchPhase::Ended, w.Screen({0.5f, -3, 0}));
+    w.StepSeconds(0.4f);
+    EXPECT_EQ(lowerOpened, 1);
+}
+
 namespace {
 
 // A shutter whose plate slides on y between 0 and 2, pressed through real pointer routing.
