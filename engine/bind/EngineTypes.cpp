@@ -91,6 +91,7 @@ void RegisterPhysics() {
     ColliderFields(ComponentSchemas::Register<BoxCollider>("BoxCollider"))
         .Custom("size", [](BoxCollider& c, const DataValue& v, LoadContext&) { c.SetSize(v.AsVec3()); });
     ComponentSchemas::Register<FixedJoint>("FixedJoint")
+        .Field("pivot", &FixedJoint::pivot)
         .Custom("connectedBody", [](FixedJoint& j, const DataValue& v, LoadContext& ctx) {
             Handle<FixedJoint> self(&j);
             ctx.ResolveLater(v, [self](GameObject& g) -> std::string {

@@ -18,6 +18,11 @@ public:
     FixedJoint() = default;
     ~FixedJoint() override;
 
+    /// Holds only one point, the origin of the joint's object, instead of the whole pose: the
+    /// bodies may turn about it (a plank hung on two pivots swings down when one is taken
+    /// away). Read when the joint is made.
+    bool pivot = false;
+
     Rigidbody* connectedBody() const { return connected_.Get(); }
     /// Re-makes the joint against another body (null: the world).
     void SetConnectedBody(Rigidbody* body);

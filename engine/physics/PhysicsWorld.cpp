@@ -60,7 +60,7 @@ struct JointRecord {
     FixedJoint* joint = nullptr;
     BodyRecord* a = nullptr;
     BodyRecord* b = nullptr; // null: held to the world
-    std::unique_ptr<btFixedConstraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;
 };
 
 } // namespace physics_detail
@@ -684,7 +684,12 @@ struct PhysicsWorld::Impl {
         rec->joint = &j;
         rec->a = a;
         rec->b = b;
-        rec->constraint = std::make_unique<btFixedConstraint>(*a->body, bodyB, btTransform::getIdentity(), tb.inverse() * ta);
+        if (j.pivot) {
+            const btVector3 at = ToBt(j.transform().position());
+            rec->constraint = std::make_unique<btPoint2PointConstraint>(*a->body, bodyB, ta.inverse() * at, tb.inverse() * at);
+        } else {
+            rec->constraint = std::make_unique<btFixedConstraint>(*a->body, bodyB, btTransform::getIdentity(), tb.inverse() * ta);
+        }
         world.addConstraint(rec->constraint.get(), true);
         a->joints.push_back(rec.get());
         if (b) b->joints.push_back(rec.get());

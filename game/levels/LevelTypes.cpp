@@ -4,6 +4,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -20,11 +21,19 @@
 #include "game/levels/LevelNumbersFlowers.h"
 #include "game/levels/LevelShapes.h"
 #include "game/levels/MagnetAura.h"
-#include "game/levels/controls/Pin.h"
 #include "game/levels/PotFlowerMeshes.h"
+#include "game/levels/controls/CircleGate.h"
+#include "game/levels/controls/CircleRotate.h"
+#include "game/levels/controls/Magnet.h"
+#include "game/levels/controls/Pin.h"
+#include "game/levels/controls/Platform.h"
+#include "game/levels/controls/Spinner.h"
+#include "game/levels/controls/Switch.h"
 #include "game/levels/controls/TouchController.h"
 #include "game/levels/controls/Vagon.h"
 #include "game/levels/controls/Zaslon.h"
+#include "game/levels/paths/PointsArray.h"
+#include "game/levels/paths/TransformArray.h"
 #include "game/levels/multiTargetCamera.h"
 
 namespace game {
@@ -116,6 +125,64 @@ void RegisterControls() {
         .Field("Speed", &Vagon::Speed);
 }
 
+void RegisterTurningControls() {
+    ComponentSchemas::Register<SwitchHandle>("SwitchHandle");
+    ComponentSchemas::Register<Switch>("Switch")
+        .Field("Open", &Switch::Open)
+        .Field("Handle", &Switch::Handle)
+        .Field("rotatingAngle", &Switch::rotatingAngle);
+    ComponentSchemas::Register<CircleGate>("CircleGate")
+        .Field("gateUpLeft", &CircleGate::gateUpLeft)
+        .Field("gateUpRight", &CircleGate::gateUpRight)
+        .Field("gateDownLeft", &CircleGate::gateDownLeft)
+        .Field("gateDownRight", &CircleGate::gateDownRight)
+        .Field("gateDownOpen", &CircleGate::gateDownOpen)
+        .Field("gateUpOpen", &CircleGate::gateUpOpen);
+    ComponentSchemas::Register<CircleRotate>("CircleRotate")
+        .Field("Direction", &CircleRotate::Direction)
+        .Field("Clockwise", &CircleRotate::Clockwise)
+        .Field("Body", &CircleRotate::Body)
+        .Field("bodyRb", &CircleRotate::bodyRb);
+    ComponentSchemas::Register<Spinner>("Spinner").Field("Body", &Spinner::Body).Field("speed", &Spinner::speed);
+    ComponentSchemas::Register<PlatformHandle>("PlatformHandle")
+        .Field("Fixed", &PlatformHandle::Fixed)
+        .Field("Out", &PlatformHandle::Out);
+    ComponentSchemas::Register<Platform>("Platform").Field("Left", &Platform::Left).Field("Right", &Platform::Right);
+    ComponentSchemas::Register<PlatformPlank>("PlatformPlank").Field("parentPlank", &PlatformPlank::parentPlank);
+    ComponentSchemas::Register<Magnet>("Magnet")
+        .Field("Aura", &Magnet::Aura)
+        .Field("MagnetBody", &Magnet::MagnetBody)
+        .Custom("MagnetDirection",
+                [](Magnet& m, const pb::DataValue& v, pb::LoadContext&) {
+                    const std::string d = v.AsString();
+                    if (d == "Red")
+                        m.MagnetDirection = MagnetDirection::Red;
+                    else if (d == "Blue")
+                        m.MagnetDirection = MagnetDirection::Blue;
+                    else
+                        v.Fail("is not a polarity (Red, Blue)");
+                })
+        .Field("DirectionRenderers", &Magnet::DirectionRenderers)
+        .Field("ParticleRed", &Magnet::ParticleRed)
+        .Field("ParticleBlue", &Magnet::ParticleBlue)
+        .Field("Power", &Magnet::Power)
+        .Colour("Blue", &Magnet::Blue)
+        .Colour("Red", &Magnet::Red);
+}
+
+void RegisterPaths() {
+    ComponentSchemas::Register<PointsArray>("PointsArray")
+        .Field("InitOnAwake", &PointsArray::InitOnAwake)
+        .Field("points", &PointsArray::points)
+        .Field("worldCoord", &PointsArray::worldCoord)
+        .Field("closed", &PointsArray::closed);
+    ComponentSchemas::Register<TransformArray>("TransformArray")
+        .Field("InitOnAwake", &TransformArray::InitOnAwake)
+        .Field("transforms", &TransformArray::transforms)
+        .Field("worldCoord", &TransformArray::worldCoord)
+        .Field("closed", &TransformArray::closed);
+}
+
 void RegisterPot() {
     ComponentSchemas::Register<Box>("Box")
         .Custom("levelNumbersFlowers",
@@ -157,6 +224,8 @@ void RegisterLevelTypes() {
         RegisterBall();
         RegisterScene();
         RegisterControls();
+        RegisterTurningControls();
+        RegisterPaths();
         RegisterPot();
         return true;
     }();

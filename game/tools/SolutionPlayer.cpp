@@ -5,6 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "game/levels/controls/ControlTargets.h"
 #include "game/levels/controls/Pin.h"
 #include "game/levels/controls/Vagon.h"
 #include "game/levels/controls/Zaslon.h"
@@ -24,15 +25,6 @@ pb::GameObject* FindByName(pb::GameObject& g, std::string_view name) {
     for (const auto& child : g.children())
         if (pb::GameObject* found = FindByName(*child, name)) return found;
     return nullptr;
-}
-
-/// Where a finger goes down on a target: a shutter's plate, a cart's pin, else the target.
-pb::GameObject& GrabObject(pb::GameObject& target) {
-    if (auto* shutter = target.GetComponent<Zaslon>())
-        if (pb::GameObject* plate = shutter->pin.Get()) return *plate;
-    if (auto* cart = target.GetComponent<Vagon>())
-        if (game::Pin* pin = cart->Pin.Get()) return pin->gameObject();
-    return target;
 }
 
 glm::vec2 OnScreen(const pb::Camera& camera, glm::vec3 world) { return glm::vec2(camera.WorldToScreen(world)); }
@@ -136,7 +128,7 @@ bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camer
     Gesture g;
     g.step = index;
     g.finger = finger;
-    g.from = GrabObject(*target).transform().position();
+    g.from = TouchPoint(*target);
     g.to = g.from;
     if (s.action != "tap") {
         glm::vec3 axis(0.0f);

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "game/levels/Box.h"
 #include "game/levels/LevelTypes.h"
+#include "game/levels/controls/ControlTargets.h"
 #include "game/levels/controls/Pin.h"
 #include "game/levels/controls/Vagon.h"
 #include "game/levels/controls/Zaslon.h"
@@ -83,16 +84,12 @@ pb::GameObject* LevelPlayer::Target(const std::string& id) {
 
 glm::vec3 LevelPlayer::GrabPoint(const std::string& target) {
     pb::GameObject* g = Target(target);
-    if (auto* shutter = g->GetComponent<game::Zaslon>())
-        if (shutter->pin) return shutter->pin->transform().position();
-    if (auto* cart = g->GetComponent<game::Vagon>())
-        if (cart->Pin) return cart->Pin->transform().position();
     // Fingers take a pin near its handle, as players do: where pins cross, the middle is ambiguous.
     if (auto* pin = g->GetComponent<game::Pin>(); pin && pin->Loop1 && pin->Loop2) {
         const glm::vec3 a = pin->Loop1->transform().position(), b = pin->Loop2->transform().position();
         return a + (b - a) * 0.8f;
     }
-    return g->transform().position();
+    return game::TouchPoint(*g);
 }
 
 void LevelPlayer::Schedule(const std::string& action, const std::string& target, int frame, int finger, float amount,
