@@ -1,6 +1,7 @@
 #include "game/core/GameBackManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
@@ -34,6 +35,22 @@ void GameBackManager::SetTexture(int index) {
         return;
     }
     material->SetTexture("_MainTex", GameBackground->Texture[static_cast<size_t>(index)]);
+}
+
+} // namespace game
+
+namespace game {
+
+void GameBackManager::LateUpdate() {
+    for (pb::Camera* extra : {WaterCamera.Get(), LavaCamera.Get()}) {
+        if (!extra || !extra->isActiveAndEnabled()) continue;
+        const pb::Transform* parent = extra->transform().parent();
+        const pb::Camera* lens = parent ? parent->gameObject().GetComponent<pb::Camera>() : nullptr;
+        if (!lens) continue;
+        extra->fieldOfView = lens->fieldOfView;
+        extra->nearClip = lens->nearClip;
+        extra->farClip = lens->farClip;
+    }
 }
 
 } // namespace game

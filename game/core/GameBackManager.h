@@ -27,6 +27,9 @@ class GameBackManager : public GameScene {
     /// Shows the backdrop with the picture of the current ball level.
     void StartScene() override;
     void SetTexture(int index);
+    /// The water and lava cameras see through the lens of the camera they ride on, which
+    /// zooms during play.
+    void LateUpdate() override;
 };
 
 } // namespace game

@@ -17,6 +17,8 @@
 #include "game/levels/FlowerCore.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/controls/Pin.h"
+#include "game/levels/hazards/Lava.h"
+#include "game/levels/hazards/Water.h"
 #include "game/levels/multiTargetCamera.h"
 #include "game/screens/Skins.h"
 #include "game/services/AnalyticsHelper.h"
@@ -82,6 +84,10 @@ void BallGameScene::Init() {
         skin = !skin;
     }
 
+    for (const auto& w : Waters)
+        if (Water* water = w.Get()) water->Init();
+    for (const auto& l : Lava)
+        if (game::Lava* lava = l.Get()) lava->Init();
     for (const auto& c : Controls)
         if (GameElement* control = c.Get()) control->Init();
     if (game::Box* box = Box.Get()) box->Init();
@@ -89,14 +95,25 @@ void BallGameScene::Init() {
     ActiveBalls.clear();
     if (game::Field* field = Field.Get()) field->Init();
     started = false;
-    // No water or lava pieces exist yet, so the backdrop's extras stay off in every level.
-    if (GameC* controller = GameC::Instance())
-        if (GameBackManager* back = controller->GameBackManager.Get()) {
-            for (auto* cam : {back->WaterCamera.Get(), back->LavaCamera.Get()})
-                if (cam) cam->gameObject().SetActive(false);
-            for (auto* bg : {back->waterBg.Get(), back->lavaBg.Get()})
-                if (bg) bg->SetActive(false);
-        }
+    WaterLavaActive();
+}
+
+void BallGameScene::WaterLavaActive() {
+    ForgetGoneLiquids();
+    const bool water = !Waters.empty();
+    const bool lava = !Lava.empty();
+    GameC* controller = GameC::Instance();
+    GameBackManager* back = controller ? controller->GameBackManager.Get() : nullptr;
+    if (!back) return;
+    if (pb::Camera* cam = back->WaterCamera.Get()) cam->gameObject().SetActive(water);
+    if (pb::Camera* cam = back->LavaCamera.Get()) cam->gameObject().SetActive(lava);
+    if (pb::GameObject* bg = back->waterBg.Get()) bg->SetActive(water);
+    if (pb::GameObject* bg = back->lavaBg.Get()) bg->SetActive(lava);
+}
+
+void BallGameScene::ForgetGoneLiquids() {
+    std::erase_if(Waters, [](const pb::Handle<Water>& w) { return !w; });
+    std::erase_if(Lava, [](const pb::Handle<game::Lava>& l) { return !l; });
 }
 
 void BallGameScene::StartScene() {

@@ -16,7 +16,9 @@ namespace game {
 class Ball;
 class Box;
 class Field;
+class Lava;
 class Pin;
+class Water;
 class multiTargetCamera;
 
 enum class WinConditions : int { None = 0, Win = 1, Lose = 2 };
@@ -35,6 +37,10 @@ public:
     /// Every ball placed in the level; may hold empty slots.
     std::vector<pb::Handle<Ball>> Balls;
     std::vector<pb::Handle<GameElement>> Controls;
+    /// The level's water and lava pieces; either may be empty. Pieces that are gone leave
+    /// the lists.
+    std::vector<pb::Handle<Water>> Waters;
+    std::vector<pb::Handle<game::Lava>> Lava;
     pb::Handle<game::Box> Box;
     pb::Handle<GameElement> Starting;
     pb::Handle<game::Field> Field;
@@ -74,6 +80,11 @@ public:
     WinConditions CheckWin();
     void OnControls(bool on);
     void UpdateZzeroPlane();
+    /// Switches the backdrop's water and lava cameras and pictures on exactly when the level
+    /// holds water or lava.
+    void WaterLavaActive();
+    /// Drops the water and lava pieces that are gone from `Waters` and `Lava`.
+    void ForgetGoneLiquids();
     glm::vec3 GetStartCam() const;
     /// Whole seconds since Init.
     int GetTime() const;

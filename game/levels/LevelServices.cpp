@@ -44,6 +44,10 @@ void HapticWarning() {
     if (pb::kits::Haptics* haptics = GameHaptics()) haptics->Warning();
 }
 
+void HapticHeavy() {
+    if (pb::kits::Haptics* haptics = GameHaptics()) haptics->Heavy();
+}
+
 void DelayInvoke(pb::Component& owner, float seconds, std::function<void()> fn) {
     if (GameC* controller = GameC::Instance()) {
         controller->DelayInvoke(seconds, std::move(fn));

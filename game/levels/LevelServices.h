@@ -29,6 +29,7 @@ void PlaySound(SoundCollection clip);
 void PlayEffect(EffectsCollection effect, glm::vec3 position, pb::GameObject* parent);
 void HapticLight();
 void HapticWarning();
+void HapticHeavy();
 
 /// Runs `fn` after `seconds` on the controller, so it survives the level's deactivation;
 /// without a controller `owner` runs it.

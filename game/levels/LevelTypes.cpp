@@ -32,6 +32,9 @@
 #include "game/levels/controls/TouchController.h"
 #include "game/levels/controls/Vagon.h"
 #include "game/levels/controls/Zaslon.h"
+#include "game/levels/hazards/HazardTypes.h"
+#include "game/levels/hazards/Lava.h"
+#include "game/levels/hazards/Water.h"
 #include "game/levels/paths/PointsArray.h"
 #include "game/levels/paths/TransformArray.h"
 #include "game/levels/multiTargetCamera.h"
@@ -80,6 +83,8 @@ void RegisterScene() {
         .Field("Box", &BallGameScene::Box)
         .Field("Starting", &BallGameScene::Starting)
         .Field("Field", &BallGameScene::Field)
+        .Field("Waters", &BallGameScene::Waters)
+        .Field("Lava", &BallGameScene::Lava)
         .Field("waterBg", &BallGameScene::waterBg)
         .Field("BackgroundIndex", &BallGameScene::BackgroundIndex)
         .Field("StartPin", &BallGameScene::StartPin)
@@ -227,6 +232,7 @@ void RegisterLevelTypes() {
         RegisterTurningControls();
         RegisterPaths();
         RegisterPot();
+        RegisterHazardTypes();
         return true;
     }();
     (void)once;
