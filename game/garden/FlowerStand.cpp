@@ -21,6 +21,7 @@
 #include "game/garden/Watering.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 
@@ -131,10 +132,21 @@ void FlowerStand::LinkPlace(PlaceOnFlowerStand& place, Flower& f) {
 
 void FlowerStand::Init() {
     GameScene::Init();
-    if (Watering* can = watering.Get()) can->Init();
+    if (rules_.ownWateringCan)
+        if (Watering* can = watering.Get()) can->Init();
     openShelf = 4;
     SaveLoadData* data = Record();
     if (!data) return;
+    if (rules_.starterFlower && data->FirstGame) {
+        data->FirstGame = false;
+        if (PlaceOnFlowerStand* place = Place(0); place && !place->Flower())
+            if (Flower* f = CreateFlower(place->transform().position())) {
+                f->Init(0, 0, 3, false);
+                LinkPlace(*place, *f);
+                InstantiateBoxFlower(*f);
+                f->onPlace = true;
+            }
+    }
     for (const ShopSaver& entry : data->Flowers) {
         if (entry.earning == 0) continue;
         PlaceOnFlowerStand* place = Place(entry.place);
@@ -158,7 +170,7 @@ void FlowerStand::Init() {
     const pb::DateTime now = pb::DateTime::Now(world().dateTime());
     const pb::DateTime saved = pb::DateTime::FromBinary(data->DateTime, world().dateTime());
     const int64_t away = (now - saved).Ticks() / pb::TimeSpan::TicksPerSecond;
-    lastTime = int(std::clamp<int64_t>(away, 0, kMaxAwaySeconds));
+    lastTime = int(std::clamp<int64_t>(away, 0, rules_.capAwayTime ? kMaxAwaySeconds : std::numeric_limits<int>::max()));
     SaveRecord();
     initialised_ = true;
 }
@@ -214,19 +226,23 @@ void FlowerStand::StartScene() {
     SaveLoadData* data = Record();
     if (!game || !data) return;
 
-    if (data->LeykaTime <= 0 && !game->FirstStart && game->Level() > 4)
-        if (IGardenScreen* screen = GardenScreen()) screen->OpenWateringPanel();
-    WateringLastTime = MinutesSinceBoostStart();
-    StartBoostWatch();
-    if (int64_t(data->LeykaTime) - WateringLastTime <= 0) {
-        data->LeykaTime = 0;
-        EndBoost();
-    } else {
-        if (Watering* can = watering.Get()) {
-            can->SetVisible(false);
-            can->StartAnim();
+    if (rules_.ownWateringCan) {
+        if (data->LeykaTime <= 0 && !game->FirstStart && game->Level() > 4)
+            if (IGardenScreen* screen = GardenScreen()) screen->OpenWateringPanel();
+        WateringLastTime = MinutesSinceBoostStart();
+        StartBoostWatch();
+        if (int64_t(data->LeykaTime) - WateringLastTime <= 0) {
+            data->LeykaTime = 0;
+            EndBoost();
+        } else {
+            if (Watering* can = watering.Get()) {
+                can->SetVisible(false);
+                can->StartAnim();
+            }
+            BoosterIndex = 0.5f;
         }
-        BoosterIndex = 0.5f;
+    } else {
+        StartBoostByElapsedTime();
     }
 
     if (IStageProgress* progress = StageProgress())
@@ -251,7 +267,7 @@ void FlowerStand::StartScene() {
     }
 
     if (Earing != 0) {
-        pb::log::Info("SPAWNNNN");
+        if (rules_.infoLogs) pb::log::Info("SPAWNNNN");
         Spawn(Type, Stage, Earing, true);
         Earing = 0;
     }
@@ -263,9 +279,31 @@ void FlowerStand::StartScene() {
 
     if (!FinishMergeFlower::OnFlowerMergeFinish.IsSubscribed(this))
         FinishMergeFlower::OnFlowerMergeFinish.Subscribe([this] { FinishAnim(); }, this);
+    if (!rules_.fastBuy) return;
     if (!game->OnCoinsChange.IsSubscribed(this))
         game->OnCoinsChange.Subscribe([this](int c) { RecheckFastButton(c); }, this);
     CheckFastButton();
+}
+
+void FlowerStand::StartBoostByElapsedTime() {
+    SaveLoadData* data = Record();
+    GameC* game = GameC::Instance();
+    FlowerStand* first = game ? game->FlowerStand.Get() : nullptr;
+    if (!data || !first) return;
+    WateringLastTime = MinutesSinceBoostStart();
+    Watering* can = first->watering.Get();
+    if (WateringLastTime < 30) {
+        if (can) {
+            can->SetVisible(false);
+            can->StartAnim();
+        }
+        first->BoosterIndex = 0.5f;
+    } else {
+        data->LeykaTime = 0;
+        if (can) can->SetVisible(false);
+        first->BoosterIndex = 1;
+        if (can) can->StopAnim();
+    }
 }
 
 void FlowerStand::StopScene() {
@@ -295,7 +333,8 @@ void FlowerStand::StopScene() {
     }
     if (IStageProgress* progress = StageProgress()) progress->NewStageShop().UnsubscribeOwner(this);
     FinishMergeFlower::OnFlowerMergeFinish.UnsubscribeOwner(this);
-    if (Watering* can = watering.Get()) can->StopAnim();
+    if (rules_.ownWateringCan)
+        if (Watering* can = watering.Get()) can->StopAnim();
     SaveStand();
 }
 
@@ -307,6 +346,7 @@ void FlowerStand::InstantiateBoxFlower(Flower& f) {
 }
 
 void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
+    if (rules_.logSpawns) pb::log::Error("{}", gameObject().name());
     const glm::vec3 carrier = takeFlowerWithVesk ? takeFlowerWithVesk->transform().position() : glm::vec3(0);
     // The won flower is queued whenever no place is free now; trusting the last check's
     // answer would lose a flower won after a purchase took the last place.
@@ -325,7 +365,7 @@ void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
                 f->marge = true;
                 f->SetShadow(false);
             }
-            CheckFastButton();
+            if (rules_.fastBuy) CheckFastButton();
         }
     }
     for (int i = 0; i < openShelf; ++i) {
@@ -367,6 +407,7 @@ void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
         break;
     }
     SetWaitingText();
+    if (!rules_.fastBuy) return;
     CheckFastButton();
     SaveStand();
 }
@@ -399,7 +440,7 @@ void FlowerStand::DropWaitingFlower() {
     f->MoveOnPlace(at);
     LinkPlace(*free, *f);
     waitingFlowers.erase(it);
-    SetWaitingText();
+    if (rules_.queueTextOnDrop) SetWaitingText();
 }
 
 void FlowerStand::SetWaitingText() {
@@ -422,6 +463,7 @@ void FlowerStand::SaveStand() {
 }
 
 void FlowerStand::CheckFastButton() {
+    if (!rules_.fastBuy) return;
     IGardenScreen* screen = GardenScreen();
     pb::UiImage* image = screen ? screen->FastBuyImage() : nullptr;
     if (screen) screen->SetFastBuyVisible(true);
@@ -460,6 +502,11 @@ void FlowerStand::CheckFastButton() {
 }
 
 void FlowerStand::SpawnButton() {
+    if (!rules_.fastBuy) {
+        // The second stand's button is a free gift box of the last flower bought.
+        Spawn(lastFlower.Type, lastFlower.Stage, lastFlower.Earing, false);
+        return;
+    }
     IFlowerShop* shop = FlowerShop();
     GameC* game = GameC::Instance();
     const SaveLoadData* data = Record();

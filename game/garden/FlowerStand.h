@@ -34,6 +34,8 @@ class FlowerStand : public GameScene {
     static constexpr int kPlaces = 16;
     /// A flower of `type` merges only while its stage is below this (-1: never).
     static int MergeLimit(int type);
+    /// The merge limit this stand applies (the second stand lets incognito flowers merge).
+    int MergeLimitOf(int type) const { return rules_.mergeLimit(type); }
     /// The longest absence that pays, in seconds.
     static constexpr int kMaxAwaySeconds = 43000;
 
@@ -142,7 +144,40 @@ class FlowerStand : public GameScene {
     void Awake() override;
     void OnDestroy() override;
 
+  protected:
+    /// Where a stand departs from the first stand's behaviour. The second stand is the same
+    /// machine with other answers here, so the two can never drift apart elsewhere.
+    struct StandRules {
+        /// Initialises, offers, watches and stops its own watering can; without one the boost is
+        /// judged by elapsed time alone and applied to the first stand's can and factor.
+        bool ownWateringCan = true;
+        /// Offline time is capped at kMaxAwaySeconds.
+        bool capAwayTime = true;
+        /// Offline earnings are the rate times the time away divided by this.
+        int collectDivisor = 16;
+        int (*mergeLimit)(int type) = &FlowerStand::MergeLimit;
+        /// A first merge moves the garden tutorial on.
+        bool firstMergeAdvancesTutorial = true;
+        /// Informational log lines ("Drop", "SPAWNNNN").
+        bool infoLogs = true;
+        /// The grown flower takes its new stage when the reveal starts, not when it ends.
+        bool growAtRevealStart = false;
+        float revealSeconds = 3;
+        /// A known merge plays its sound and saves the stand when it lands.
+        bool knownMergeSoundAndSave = true;
+        /// The fast-buy button, the coin listener and the saves after a spawn.
+        bool fastBuy = true;
+        /// A fresh record starts with a chamomile on place 0.
+        bool starterFlower = false;
+        /// Every spawn names the stand in the error log (to tell the two stands apart in reports).
+        bool logSpawns = false;
+        /// Dropping a queued flower updates the queue label.
+        bool queueTextOnDrop = true;
+    };
+    StandRules rules_;
+
   private:
+    void StartBoostByElapsedTime();
     pb::Routine Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower, glm::vec3 finishPos,
                       std::function<void(bool)> done);
     pb::Routine CheckFinishAnimMerge(std::function<void(bool)> done);

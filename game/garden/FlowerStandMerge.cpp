@@ -65,11 +65,11 @@ void FlowerStand::MoveFlower(Flower& f) {
 }
 
 void FlowerStand::DropFlower(Flower& f) {
-    pb::log::Info("Drop");
+    if (rules_.infoLogs) pb::log::Info("Drop");
     pb::Handle<Flower> dropped(&f);
     PlaceOnFlowerStand* old = f.PlaceOnFlowerStand();
     if (old) old->SetFlower(nullptr);
-    const int limit = FlowerStand::MergeLimit(f.Type());
+    const int limit = MergeLimitOf(f.Type());
     bool placed = false;
     bool merging = false;
     for (int i = 0; i < openShelf && !merging; ++i) {
@@ -113,7 +113,7 @@ void FlowerStand::DropFlower(Flower& f) {
                 const int token = AddPendingMerge([this, done, dropped, target] {
                     done(true);
                     SetWaitingText();
-                    SaveStand();
+                    if (rules_.knownMergeSoundAndSave) SaveStand();
                 });
                 const pb::RoutineId id = StartRoutine(Merge(dropped, other, at, [this, token, done](bool ok) {
                     DropPendingMerge(token);
@@ -128,7 +128,8 @@ void FlowerStand::DropFlower(Flower& f) {
             world().Destroy(&f.gameObject());
             world().Destroy(&q->gameObject());
             if (old) old->SetFlower(nullptr);
-            if (IGardenTutorial* tutorial = GardenTutorial(); tutorial && tutorial->TutorialRunning())
+            if (IGardenTutorial* tutorial = GardenTutorial();
+                rules_.firstMergeAdvancesTutorial && tutorial && tutorial->TutorialRunning())
                 tutorial->AdvanceTo(kGardenTutorialMergeStage);
             for (int k = 0; k < openShelf; ++k)
                 if (PlaceOnFlowerStand* any = Place(k))
@@ -195,7 +196,7 @@ pb::Routine FlowerStand::Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> 
     if (!nf || !df) co_return;
     nf->marge = df->marge = true;
     nf->onPlace = df->onPlace = false;
-    PlaySound(SoundCollection::pot_up);
+    if (rules_.knownMergeSoundAndSave) PlaySound(SoundCollection::pot_up);
     if (nf->transform().localPosition().y > 8) {
         const glm::vec3 up(0, 2, 0);
         nf->transform().SetLocalPosition(nf->transform().localPosition() + up);
@@ -213,7 +214,7 @@ pb::Routine FlowerStand::Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> 
         if (x == finish) {
             if (done) done(true);
             SetWaitingText();
-            SaveStand();
+            if (rules_.knownMergeSoundAndSave) SaveStand();
             co_return;
         }
         if (x > finish - 0.2f) {
@@ -265,10 +266,12 @@ void FlowerStand::MoveMergeFlower(int type, int stage, int, PlaceOnFlowerStand* 
     f->marge = true;
     if (IStageProgress* progress = StageProgress()) progress->AddValue(float(stage + 1));
     f->gameObject().SetName("BULIA");
+    const bool grownAlready = rules_.growAtRevealStart;
+    if (grownAlready) f->Merge();
 
     pb::Handle<Flower> grown(f);
     pb::Handle<PlaceOnFlowerStand> place(pf);
-    auto done = [this, grown, place](bool) {
+    auto done = [this, grown, place, grownAlready](bool) {
         Flower* nf = grown.Get();
         if (nf) {
             nf->gameObject().SetActive(true);
@@ -278,7 +281,7 @@ void FlowerStand::MoveMergeFlower(int type, int stage, int, PlaceOnFlowerStand* 
         if (UIForm* panel = MargePanel()) panel->Hide();
         if (UIForm* screen = MetaForm()) screen->gameObject().SetActive(true);
         DropWaitingFlower();
-        if (nf) nf->Merge();
+        if (nf && !grownAlready) nf->Merge();
     };
     const int token = AddPendingMerge([done] { done(true); });
     const pb::RoutineId id = StartRoutine(CheckFinishAnimMerge([this, token, done](bool ok) {
@@ -290,7 +293,7 @@ void FlowerStand::MoveMergeFlower(int type, int stage, int, PlaceOnFlowerStand* 
 }
 
 pb::Routine FlowerStand::CheckFinishAnimMerge(std::function<void(bool)> done) {
-    co_await pb::Seconds{3};
+    co_await pb::Seconds{rules_.revealSeconds};
     if (done) done(true);
 }
 
@@ -378,7 +381,8 @@ int FlowerStand::CalculateCoinPerSeconds() {
 
 int FlowerStand::CollectCoins() {
     // 64-bit: a rich stand's rate times half a day passes the 32-bit range long before the cap.
-    const int64_t earned = int64_t(CalculateCoinPerSeconds()) * int64_t(lastTime) / 16;
+    const int64_t earned =
+        int64_t(CalculateCoinPerSeconds()) * int64_t(lastTime) / std::max(rules_.collectDivisor, 1);
     return int(std::clamp<int64_t>(earned, 0, std::numeric_limits<int>::max()));
 }
 

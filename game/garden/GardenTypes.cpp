@@ -17,6 +17,7 @@
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerBox.h"
 #include "game/garden/FlowerStand.h"
+#include "game/garden/FlowerStandTwo.h"
 #include "game/garden/GardenResources.h"
 #include "game/garden/GardenStateHooks.h"
 #include "game/garden/LeykaTime.h"
@@ -42,9 +43,9 @@ template <typename T> void MeshSetField(pb::Schema<T>& s, const std::string& fie
 }
 
 /// The catalogue: one file per flower type, in type order.
-template <typename T>
+template <typename T, typename C>
 void CatalogueField(pb::Schema<T>& s, const std::string& field,
-                    std::vector<std::shared_ptr<const ShopPanels>> T::*member) {
+                    std::vector<std::shared_ptr<const ShopPanels>> C::*member) {
     s.Custom(field, [member](T& c, const pb::DataValue& v, pb::LoadContext& ctx) {
         if (!v.IsArray()) v.Expected("an array of catalogue files");
         (c.*member).clear();
@@ -101,32 +102,37 @@ void RegisterFlower() {
     MaterialField(s, "tutorMaterialPot", &Flower::tutorMaterialPot);
 }
 
-void RegisterStand() {
-    auto& s = SceneFields(ComponentSchemas::Register<FlowerStand>("FlowerStand"))
-                  .Field("flowerPlaces", &FlowerStand::flowerPlaces)
-                  .Field("flowerTemplate", &FlowerStand::flowerTemplate)
-                  .Field("mergeSpeed", &FlowerStand::mergeSpeed)
-                  .Field("basket", &FlowerStand::basket)
-                  .Field("conectDistance", &FlowerStand::conectDistance)
-                  .Field("takeFlowerWithVesk", &FlowerStand::takeFlowerWithVesk)
-                  .Field("WaitingFlowerText", &FlowerStand::WaitingFlowerText)
-                  .Field("flowerBox", &FlowerStand::flowerBox)
-                  .Field("shelfs", &FlowerStand::shelfs)
-                  .Field("locks", &FlowerStand::locks)
-                  .Field("mergeNewType", &FlowerStand::mergeNewType)
-                  .Field("MoveFlowerMerge", &FlowerStand::MoveFlowerMerge)
-                  .Field("bg", &FlowerStand::bg)
-                  .Field("WaitingFlowersPlaseHolder", &FlowerStand::WaitingFlowersPlaseHolder)
-                  .Field("watering", &FlowerStand::watering)
-                  .Field("waitingBadge", &FlowerStand::waitingBadge);
-    CatalogueField(s, "shopPanels", &FlowerStand::shopPanels);
-    s.Custom("FlowerName", [](FlowerStand& stand, const pb::DataValue& v, pb::LoadContext& ctx) {
+// Both stands read the same fields: the second is the first one's machine with other rules.
+template <typename T> void RegisterStandType(const std::string& name) {
+    auto& s = SceneFields(ComponentSchemas::Register<T>(name))
+                  .Field("flowerPlaces", &T::flowerPlaces)
+                  .Field("flowerTemplate", &T::flowerTemplate)
+                  .Field("mergeSpeed", &T::mergeSpeed)
+                  .Field("basket", &T::basket)
+                  .Field("conectDistance", &T::conectDistance)
+                  .Field("takeFlowerWithVesk", &T::takeFlowerWithVesk)
+                  .Field("WaitingFlowerText", &T::WaitingFlowerText)
+                  .Field("flowerBox", &T::flowerBox)
+                  .Field("shelfs", &T::shelfs)
+                  .Field("locks", &T::locks)
+                  .Field("mergeNewType", &T::mergeNewType)
+                  .Field("MoveFlowerMerge", &T::MoveFlowerMerge)
+                  .Field("bg", &T::bg)
+                  .Field("WaitingFlowersPlaseHolder", &T::WaitingFlowersPlaseHolder)
+                  .Field("watering", &T::watering)
+                  .Field("waitingBadge", &T::waitingBadge);
+    CatalogueField(s, "shopPanels", &T::shopPanels);
+    s.Custom("FlowerName", [](T& stand, const pb::DataValue& v, pb::LoadContext& ctx) {
         const std::string path = v.AsString();
         stand.FlowerName = LoadFlowerNames(ctx.paths().Resolve(path).string(), path);
     });
-    auto& r = TypeRegistry::Get();
-    r.RegisterMethod<FlowerStand>("FlowerStand", "SpawnButton", &FlowerStand::SpawnButton);
-    r.RegisterMethod<FlowerStand>("FlowerStand", "StartBoost", &FlowerStand::StartBoost);
+    TypeRegistry::Get().RegisterMethod<T>(name, "SpawnButton", &T::SpawnButton);
+}
+
+void RegisterStand() {
+    RegisterStandType<FlowerStand>("FlowerStand");
+    RegisterStandType<FlowerStandTwo>("FlowerStandTwo");
+    TypeRegistry::Get().RegisterMethod<FlowerStand>("FlowerStand", "StartBoost", &FlowerStand::StartBoost);
     SceneFields(ComponentSchemas::Register<BrindlemoorScene>("BrindlemoorScene"));
 }
 
