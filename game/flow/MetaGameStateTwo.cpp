@@ -22,8 +22,12 @@ void MetaGameStateTwo::OnStart() {
 void MetaGameStateTwo::OnEnd() {
     GameC* game = GameC::Instance();
     if (!game) return;
-    if (game::MenuUI* menu = game->MenuUI())
+    if (game::MenuUI* menu = game->MenuUI()) {
         if (UIForm* progress = menu->StageDemoForm.base()) progress->Hide();
+        // The scene's buttons show the second stand's screen; leaving the state by any way
+        // (play, back, a test) must not leave it over the next screen.
+        if (UIForm* screen = menu->MetaFormTwo.base(); screen && screen->IsShown()) screen->Hide();
+    }
 }
 
 } // namespace game

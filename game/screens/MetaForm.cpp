@@ -8,6 +8,7 @@
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/MetaGameState.h"
 #include "game/flow/MetaGameStateTwo.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/Tutor3.h"
@@ -93,6 +94,10 @@ void MetaForm::ShowShopButton(int i) {
 
 void MetaForm::NextStand() {
     State::Start<MetaGameStateTwo>();
+}
+
+void MetaForm::FirstStand() {
+    State::Start<MetaGameState>();
 }
 
 void MetaForm::Booster() {

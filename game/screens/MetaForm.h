@@ -43,6 +43,8 @@ class MetaForm : public UIForm, public IGardenScreen {
     /// 1 opens the first shop, 2 the second; others nothing.
     void ShowShopButton(int i);
     void NextStand();
+    /// Back from the second stand's screen to the first stand (its garden state).
+    void FirstStand();
     void Booster();
     void Collect();
     void CollectX2();

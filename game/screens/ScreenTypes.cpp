@@ -140,6 +140,7 @@ void RegisterGarden() {
     r.RegisterMethod<MetaForm>("MetaForm", "ShowShopButton",
                                [](MetaForm& f, const MethodArg& a) { f.ShowShopButton(IntArg(a)); });
     r.RegisterMethod<MetaForm>("MetaForm", "NextStand", &MetaForm::NextStand);
+    r.RegisterMethod<MetaForm>("MetaForm", "FirstStand", &MetaForm::FirstStand);
     r.RegisterMethod<MetaForm>("MetaForm", "Booster", &MetaForm::Booster);
     r.RegisterMethod<MetaForm>("MetaForm", "Collect", &MetaForm::Collect);
     r.RegisterMethod<MetaForm>("MetaForm", "CollectX2", &MetaForm::CollectX2);

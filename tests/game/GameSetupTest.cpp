@@ -22,7 +22,10 @@
 #include "game/core/GameC.h"
 #include "game/core/State.h"
 #include "game/core/sounds/GameSounds.h"
+#include "engine/ui/Button.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/MetaGameState.h"
+#include "game/flow/MetaGameStateTwo.h"
 #include "game/flow/UIForm.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -231,4 +234,48 @@ TEST_F(GameRun, AMissingPermanentSceneFailsNamingTheFile) {
     pb::log::Capture log;
     EXPECT_FALSE(Launch(emptyContent.path()));
     EXPECT_TRUE(log.Contains("scenes/Main.json"));
+}
+
+TEST_F(GameRun, TheNextStandButtonOpensTheSecondGardenAndBackReturnsToTheFirst) {
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    MenuUI* menu = Game().MenuUI();
+    ASSERT_NE(menu, nullptr);
+    State::Start<MetaGameState>();
+    Frames(2);
+    UIForm* garden = menu->MetaForm.base();
+    UIForm* second = menu->MetaFormTwo.base();
+    ASSERT_NE(garden, nullptr);
+    ASSERT_NE(second, nullptr) << "the permanent scene wires the second stand's screen";
+    ASSERT_TRUE(garden->IsShown());
+    EXPECT_FALSE(second->IsShown());
+    const auto saved = Game().SaveLoadSystem().Data().Flowers;
+
+    auto press = [&](UIForm& form, const char* path) {
+        pb::GameObject* o = form.gameObject().Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* button = o->GetComponent<pb::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->Click();
+        Frames(2);
+    };
+
+    press(*garden, "NextStand");
+    EXPECT_NE(dynamic_cast<MetaGameStateTwo*>(State::Current()), nullptr);
+    EXPECT_FALSE(garden->IsShown());
+    EXPECT_TRUE(second->IsShown());
+    EXPECT_TRUE(menu->StageDemoForm.base()->IsShown());
+
+    press(*second, "Card/Back");
+    EXPECT_NE(dynamic_cast<MetaGameState*>(State::Current()), nullptr);
+    EXPECT_TRUE(garden->IsShown());
+    EXPECT_FALSE(second->IsShown());
+    EXPECT_EQ(Game().SaveLoadSystem().Data().Flowers, saved);
+
+    // Play from the second screen goes on to the next level and leaves no screen behind.
+    press(*garden, "NextStand");
+    press(*second, "Play");
+    EXPECT_EQ(dynamic_cast<MetaGameStateTwo*>(State::Current()), nullptr);
+    EXPECT_FALSE(second->IsShown());
+    EXPECT_FALSE(menu->StageDemoForm.base()->IsShown());
 }
