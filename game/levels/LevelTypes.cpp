@@ -21,6 +21,7 @@
 #include "game/levels/LevelNumbersFlowers.h"
 #include "game/levels/LevelShapes.h"
 #include "game/levels/MagnetAura.h"
+#include "game/levels/hints/HintTypes.h"
 #include "game/levels/PotFlowerMeshes.h"
 #include "game/levels/controls/CircleGate.h"
 #include "game/levels/controls/CircleRotate.h"
@@ -233,6 +234,7 @@ void RegisterLevelTypes() {
         RegisterPaths();
         RegisterPot();
         RegisterHazardTypes();
+        RegisterHintTypes();
         return true;
     }();
     (void)once;

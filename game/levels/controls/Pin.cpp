@@ -54,12 +54,14 @@ void Pin::ClickEnded(glm::vec3) {
     if (!rod) return;
     pb::Handle<Pin> self(this);
     rod->Move(rod->transform().localPosition(), glm::vec3(0), 0.3f, EaseType::easeOutElastic, [self] {
-        if (Pin* pin = self.Get()) pin->interactable = true;
+        // A spring-back that ends while a hint holds the controls keeps the pin locked.
+        if (Pin* pin = self.Get(); pin && !pin->locked_) pin->interactable = true;
     });
 }
 
 void Pin::OpenPin() {
     interactable = false;
+    opened_ = true;
     levels::PlaySound(SoundCollection::remove_stock);
     drag = false;
     GameElement* rod = PinBody.Get();

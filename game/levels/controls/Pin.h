@@ -29,7 +29,13 @@ public:
     glm::vec3 startPoint{0.0f};
 
     bool Interactable() const override { return interactable; }
-    void SetInteractable(bool v) override { interactable = v; }
+    /// An opened pin stays locked: unlocking every control (a hint ending) must not let it open twice.
+    void SetInteractable(bool v) override {
+        locked_ = !v;
+        interactable = v && !opened_;
+    }
+    /// The rod has started sliding out; the pin is used up.
+    bool Opened() const { return opened_; }
 
     void Init() override;
     /// A touch pressed on the pin, at screen position `mousePos` (z ignored).
@@ -43,6 +49,9 @@ public:
 
 private:
     bool interactable = false;
+    bool opened_ = false;
+    /// Locked from outside (the level before play, a hint); a spring-back must not undo it.
+    bool locked_ = true;
 };
 
 } // namespace game

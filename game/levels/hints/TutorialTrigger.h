@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/core/Handle.h"
+#include "engine/data/TemplateRef.h"
+#include "engine/scene/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace pb {
+class GameObject;
+}
+
+namespace game {
+
+class BallGameScene;
+class Pin;
+
+/// An invisible volume in the balls' path. The first ball to reach it locks every control of
+/// the level but the one to teach and shows a tapping hand at it; once the player has used
+/// that control the hand goes and, a second later, every control unlocks. A hint never leaves
+/// a level stuck: a target already used or gone unlocks everything instead.
+class TutorialTrigger : public pb::Component {
+  public:
+    pb::Handle<BallGameScene> gameScene;
+    pb::Handle<Pin> targetPin;
+    pb::TemplateRef tutorTemplate;
+    pb::Handle<pb::GameObject> _currTutor;
+    /// Armed until the first ball fires it.
+    bool ready = true;
+
+    void OnTriggerEnter(pb::Collider& other) override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// The taught control has been used.
+    void EndTutor();
+    /// Unlocks every control of the level (a second after EndTutor).
+    void ReturnToGame();
+
+    /// Where the hand stands for the current target (world coordinates).
+    glm::vec3 HandPosition() const;
+    /// The hint is on screen, waiting for the player.
+    bool Showing() const { return showing_; }
+
+  private:
+    bool HasTarget() const;
+    bool TargetUsable() const;
+    void StopListening();
+
+    bool showing_ = false;
+};
+
+} // namespace game

@@ -1,0 +1,190 @@
+// In-level hints: the trigger locks all but the taught control, shows the hand, and hands the
+// level back a second after the control was used; it never leaves a level stuck.
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/World.h"
+#include "game/levels/BallGameScene.h"
+#include "game/levels/controls/Pin.h"
+#include "game/levels/hints/FingerTutorial.h"
+#include "game/levels/hints/TutorialTrigger.h"
+#include "tests/game/levels/LevelTestWorld.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace game;
+using leveltest::LevelTestWorld;
+
+namespace {
+
+// Two pins (the taught one on the left), a trigger volume under a ball that falls into it.
+class HintTest : public ::testing::Test {
+  protected:
+    LevelTestWorld w;
+    Pin* taught = nullptr;
+    Pin* other = nullptr;
+    TutorialTrigger* trigger = nullptr;
+
+    void SetUp() override {
+        taught = w.AddPin({-3, 4, 0}, 2);
+        other = w.AddPin({3, 4, 0}, 2);
+        for (Pin* p : {taught, other}) {
+            p->Init();
+            w.scene->Controls.emplace_back(p);
+        }
+        w.scene->OnControls(true); // play has started
+        w.scene->UpdateZzeroPlane();
+        pb::GameObject* volume = w.world.CreateObject("Hint", w.root);
+        volume->transform().SetPosition({0, -3, 0});
+        volume->AddComponent<pb::BoxCollider>(glm::vec3(4, 1, 1))->SetTrigger(true);
+        trigger = volume->AddComponent<TutorialTrigger>();
+        trigger->gameScene = w.scene;
+        trigger->targetPin = taught;
+        // The test content holds a bare hand; the shipped hint hand is checked with the levels.
+        trigger->tutorTemplate = pb::TemplateRef("templates/levels/hand.json");
+    }
+
+    /// A ball dropped from above the volume, stepped until it has passed through.
+    void DropBall(float x = 0) {
+        Ball* b = w.AddBall({x, -1, 0});
+        b->Init();
+        b->Release();
+        w.StepSeconds(0.6f);
+    }
+
+    /// A tap on a pin through its own handlers; true when it opened.
+    static bool Tap(Pin& p, LevelTestWorld& world) {
+        const glm::vec3 at(world.Screen(p.transform().position()), 0);
+        p.Click(at);
+        p.ClickEnded(at);
+        world.StepSeconds(0.35f);
+        return p.Opened();
+    }
+};
+
+TEST_F(HintTest, TheFirstBallLocksEveryControlButTheTaughtOneAndShowsTheHandAtIt) {
+    DropBall();
+    EXPECT_TRUE(trigger->Showing());
+    EXPECT_TRUE(taught->Interactable());
+    EXPECT_FALSE(other->Interactable());
+    ASSERT_TRUE(trigger->_currTutor);
+    EXPECT_EQ(trigger->_currTutor->transform().position(), taught->transform().position() + glm::vec3(0, 0, -1));
+    EXPECT_EQ(trigger->_currTutor->transform().parent(), &trigger->transform());
+    EXPECT_FALSE(Tap(*other, w)) << "a locked pin cannot be pulled during the hint";
+}
+
+TEST_F(HintTest, UsingTheTaughtControlRemovesTheHandAndUnlocksEverythingASecondLater) {
+    DropBall();
+    ASSERT_TRUE(trigger->Showing());
+    const pb::Handle<pb::GameObject> hand = trigger->_currTutor;
+    ASSERT_TRUE(Tap(*taught, w));
+    EXPECT_FALSE(hand) << "the hand leaves once the pin has slid out";
+    EXPECT_FALSE(trigger->Showing());
+    w.StepSeconds(0.9f);
+    EXPECT_FALSE(other->Interactable());
+    w.StepSeconds(0.2f);
+    EXPECT_TRUE(other->Interactable());
+    EXPECT_FALSE(taught->Interactable()) << "an opened pin never unlocks again";
+    EXPECT_TRUE(Tap(*other, w));
+}
+
+TEST_F(HintTest, ASecondBallThroughTheTriggerDoesNothing) {
+    DropBall();
+    ASSERT_TRUE(Tap(*taught, w));
+    w.StepSeconds(1.1f);
+    ASSERT_TRUE(other->Interactable());
+    DropBall(1);
+    EXPECT_FALSE(trigger->Showing());
+    EXPECT_FALSE(trigger->_currTutor);
+    EXPECT_TRUE(other->Interactable());
+}
+
+TEST_F(HintTest, ATargetAlreadyUsedLeavesTheLevelUnlocked) {
+    ASSERT_TRUE(Tap(*taught, w));
+    DropBall();
+    EXPECT_FALSE(trigger->Showing());
+    EXPECT_FALSE(trigger->_currTutor);
+    EXPECT_TRUE(other->Interactable());
+}
+
+TEST_F(HintTest, ATargetThatVanishesDuringTheHintHandsTheLevelBack) {
+    DropBall();
+    ASSERT_TRUE(trigger->Showing());
+    w.world.Destroy(&taught->gameObject());
+    w.StepSeconds(1.2f);
+    EXPECT_FALSE(trigger->Showing());
+    EXPECT_FALSE(trigger->_currTutor);
+    EXPECT_TRUE(other->Interactable());
+}
+
+TEST_F(HintTest, APinSpringingBackWhenTheHintLocksTheLevelStaysLocked) {
+    // A short pull springs back over 0.3 s; the hint locks the level in the middle of it.
+    const glm::vec3 from(w.Screen(other->transform().position()), 0);
+    const glm::vec3 to(w.Screen(other->transform().position() + glm::vec3(0.2f, 0, 0)), 0);
+    other->Click(from);
+    other->Hold(to);
+    other->ClickEnded(to);
+    w.StepSeconds(0.1f);
+    w.scene->OnControls(false);
+    w.StepSeconds(0.4f);
+    EXPECT_FALSE(other->Interactable());
+    w.scene->OnControls(true);
+    EXPECT_TRUE(other->Interactable());
+}
+
+TEST_F(HintTest, ATriggerWithoutATargetIgnoresBalls) {
+    trigger->targetPin = nullptr;
+    DropBall();
+    EXPECT_TRUE(trigger->ready);
+    EXPECT_FALSE(trigger->_currTutor);
+    EXPECT_TRUE(other->Interactable());
+}
+
+TEST_F(HintTest, ALevelUnloadedDuringTheHintLeavesNothingBehind) {
+    DropBall();
+    ASSERT_TRUE(Tap(*taught, w));
+    // The level goes (a restart) inside the second before the controls come back, and the next
+    // level's controls are held locked by its scene until its own play starts.
+    const pb::Handle<TutorialTrigger> old(trigger);
+    w.world.Destroy(&trigger->gameObject());
+    w.world.Destroy(&taught->gameObject());
+    w.scene->OnControls(false);
+    w.StepSeconds(1.5f);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(other->Interactable()) << "the gone hint's delayed hand-back must not unlock the level";
+}
+
+TEST(FingerTutorial, GrowsInTapsTwiceAndShrinksOutInAboutFiveAndAHalfSeconds) {
+    LevelTestWorld w;
+    pb::GameObject* hand = w.world.CreateObject("Hand", w.root);
+    auto* finger = hand->AddComponent<FingerTutorial>();
+    finger->startSize = glm::vec3(0.2f);
+    finger->secondSize = glm::vec3(0.8f);
+    finger->endSize = glm::vec3(1.0f);
+
+    // One scale a frame over more than a cycle.
+    std::vector<float> scale;
+    float mostLean = 0;
+    for (int i = 0; i < 7 * 60; ++i) {
+        w.Step();
+        scale.push_back(hand->transform().localScale().x);
+        mostLean = std::max(mostLean, std::abs(glm::dot(hand->transform().rotation(), FingerTutorial::PressRotation())));
+    }
+    EXPECT_LT(scale.front(), 0.25f);
+    EXPECT_GT(mostLean, 0.99f) << "a press leans the hand to Euler(40, 0, 0)";
+
+    // Presses: the dips to the second size between two full sizes.
+    int presses = 0;
+    size_t cycleEnd = 0;
+    for (size_t i = 1; i + 1 < scale.size() && !cycleEnd; ++i) {
+        if (scale[i] < scale[i - 1] && scale[i] <= scale[i + 1] && std::abs(scale[i] - 0.8f) < 0.02f) ++presses;
+        if (presses == 2 && scale[i] <= 0.201f) cycleEnd = i;
+    }
+    EXPECT_EQ(presses, 2);
+    const float seconds = float(cycleEnd) / 60.0f;
+    EXPECT_GT(seconds, 5.3f);
+    EXPECT_LT(seconds, 6.0f);
+    ASSERT_GT(scale.size(), cycleEnd + 60);
+    EXPECT_GT(scale[cycleEnd + 60], 0.4f) << "and it grows in again";
+}
+
+} // namespace
