@@ -21,4 +21,5 @@ struct AppOptions {
     bool checkLevels = false;
     std::vector<int> checkLevelNumbers;
     int autoplay = 0;
+    bool untilPlayable = false; ///< quit at the first frame a level can be played (start-up benchmarks)
 };

@@ -18,9 +18,12 @@
 #include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameSetup.h"
+#include "game/core/State.h"
+#include "game/flow/PlaingState.h"
 #include "game/services/KitServices.h"
 #include "game/tools/LevelTools.h"
 #include "game/tools/ScreenShots.h"
+#include "kits/consent/ConsentKit.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -125,6 +128,11 @@ public:
         world_.Frame(dt);
         if (app_) app_->SwapBuffers();
         ++frames_;
+        if (options_.untilPlayable && Playable()) {
+            std::printf("playable after %d frames\n", frames_);
+            std::fflush(stdout);
+            return false;
+        }
         if (world_.quitRequested()) return false;
         return options_.frames == 0 || frames_ < options_.frames;
     }
@@ -147,6 +155,13 @@ public:
     }
 
 private:
+    /// A level in play with no dialog over it: what a player waits for at start-up.
+    bool Playable() {
+        if (!game::State::CurrentIs<game::PlaingState>()) return false;
+        auto* kits = world_.GetSystem<game::KitServices>();
+        return !kits || !kits->consent().IsShowing();
+    }
+
     void Focus(bool on) {
         world_.OnFocusChanged.Notify(on);
         if (!on)

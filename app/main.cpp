@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     check->expected(0, -1);
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);
+    cli.add_flag("--until-playable", o.untilPlayable,
+                 "Quit at the first frame a level can be played, printing \"playable\" (start-up benchmarks)");
     CLI11_PARSE(cli, argc, argv);
     o.checkLevels = cli.count("--check-levels") > 0;
     for (const std::string& a : checkArgs) {

@@ -1,4 +1,6 @@
-// Cost of the physics layer over bare Bullet: the same pin box stepped both ways in one run.
+// Cost of the physics layer over bare Bullet: the same pin box stepped both ways in one run,
+// once plain and once with contact listeners on every ball (the layer's components against a
+// hand-written manifold scan and diff over bare Bullet).
 #include "engine/core/MathUtil.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -49,7 +51,14 @@ glm::vec3 BallStart(int i) {
 
 using Clock = std::chrono::steady_clock;
 
-double LayerMs(int spheres) {
+/// What a game's ball does with contacts: counts them (the call is the cost measured).
+struct ContactCounter : pb::Component {
+    int begun = 0, ended = 0;
+    void OnContactBegin(const pb::ContactInfo&) override { ++begun; }
+    void OnContactEnd(const pb::ContactInfo&) override { ++ended; }
+};
+
+double LayerMs(int spheres, bool listeners) {
     pb::World world;
     auto* physics = world.AddSystem<pb::PhysicsWorld>();
     for (const Block& b : Blocks()) {
@@ -63,6 +72,7 @@ double LayerMs(int spheres) {
         g->transform().SetPosition(BallStart(i));
         g->AddComponent<pb::Rigidbody>();
         g->AddComponent<pb::SphereCollider>(kRadius);
+        if (listeners) g->AddComponent<ContactCounter>();
     }
     physics->OnFixedStep(kDt); // bodies are made on the first step; not timed
     const auto t0 = Clock::now();
@@ -70,8 +80,42 @@ double LayerMs(int spheres) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kSteps;
 }
 
+/// Touching pairs after a step, found and diffed by hand the way the layer does it.
+struct ContactScan {
+    std::vector<std::pair<const void*, const void*>> now, before;
+    long begun = 0, ended = 0;
+
+    void Step(btCollisionDispatcher& dispatcher, float slop) {
+        now.clear();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+                touching = m->getContactPoint(k).getDistance() <= slop;
+            if (!touching) continue;
+            const void *a = m->getBody0(), *b = m->getBody1();
+            now.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        std::sort(now.begin(), now.end());
+        size_t i = 0, j = 0;
+        while (i < now.size() || j < before.size()) {
+            if (j == before.size() || (i < now.size() && now[i] < before[j])) {
+                ++begun;
+                ++i;
+            } else if (i == now.size() || before[j] < now[i]) {
+                ++ended;
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        std::swap(now, before);
+    }
+};
+
 // The world the layer builds, by hand: same solver, filters, materials, damping, sleep and CCD.
-double BulletMs(int spheres) {
+double BulletMs(int spheres, bool listeners) {
     const pb::PhysicsWorld::Def def;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
@@ -114,9 +158,13 @@ double BulletMs(int spheres) {
         const btQuaternion q(r.x, r.y, r.z, r.w);
         world.addRigidBody(add(shapes.back().get(), 0, btTransform(q, btVector3(blk.pos.x, blk.pos.y, blk.pos.z))));
     }
+    ContactScan scan;
     world.stepSimulation(kDt, 0);
     const auto t0 = Clock::now();
-    for (int s = 0; s < kSteps; ++s) world.stepSimulation(kDt, 0);
+    for (int s = 0; s < kSteps; ++s) {
+        world.stepSimulation(kDt, 0);
+        if (listeners) scan.Step(dispatcher, def.contactSlop);
+    }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kSteps;
     for (auto& b : bodies) world.removeRigidBody(b.get());
     return ms;
@@ -125,16 +173,17 @@ double BulletMs(int spheres) {
 } // namespace
 
 int main() {
-    for (int spheres : {50, 200, 800}) {
-        double layer = 1e9, bullet = 1e9;
-        for (int r = 0; r < kRepeats; ++r) { // alternating, so neither side always runs warm
-            if (r % 2) bullet = std::min(bullet, BulletMs(spheres));
-            layer = std::min(layer, LayerMs(spheres));
-            if (r % 2 == 0) bullet = std::min(bullet, BulletMs(spheres));
+    for (bool listeners : {false, true})
+        for (int spheres : {50, 200, 800}) {
+            double layer = 1e9, bullet = 1e9;
+            for (int r = 0; r < kRepeats; ++r) { // alternating, so neither side always runs warm
+                if (r % 2) bullet = std::min(bullet, BulletMs(spheres, listeners));
+                layer = std::min(layer, LayerMs(spheres, listeners));
+                if (r % 2 == 0) bullet = std::min(bullet, BulletMs(spheres, listeners));
+            }
+            std::printf("physics_overhead%s spheres=%d layer_ms=%.3f bullet_ms=%.3f ratio=%.2f\n",
+                        listeners ? "_with_contact_listeners" : "", spheres, layer, bullet, layer / bullet);
+            std::fflush(stdout);
         }
-        std::printf("physics_overhead spheres=%d layer_ms=%.2f bullet_ms=%.2f ratio=%.2f\n", spheres, layer, bullet,
-                    layer / bullet);
-        std::fflush(stdout);
-    }
     return 0;
 }

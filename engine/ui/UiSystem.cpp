@@ -80,6 +80,7 @@ glm::vec2 UiSystem::screenSize() const {
 }
 
 void UiSystem::Layout() {
+    ++layoutPasses_;
     screen_ = screenSize();
     passes_.clear();
     clips_.clear();

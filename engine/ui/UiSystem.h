@@ -38,6 +38,8 @@ public:
 
     /// Places every element of every canvas now.
     void Layout();
+    /// Layout passes run since the system was made (benchmarks count them per frame).
+    uint64_t layoutPasses() const { return layoutPasses_; }
     /// Draws every canvas back to front, then the debug labels.
     void Draw(UiPainter& painter);
 
@@ -101,6 +103,7 @@ private:
     std::vector<Pass> passes_;
     std::vector<Clip> clips_;
     bool laidOut_ = false;
+    uint64_t layoutPasses_ = 0;
     std::optional<glm::vec2> fixedScreen_;
     glm::vec2 screen_{1080.0f, 1920.0f};
     UiPainter* painter_ = nullptr;
