@@ -66,10 +66,12 @@ void EndOfGame::OnStart() {
     }
 }
 
+int WinCoins(int levelAfterWin) { return levelAfterWin == kCoinsLevel ? kLevelCoins : 0; }
+
 void EndOfGame::OnWin() {
     GameC& game = *GameC::Instance();
     // The win state has already advanced Level: 4 here means level 3 was just won.
-    if (game.Level() == kCoinsLevel) game.SetCoins(game.Coins() + kLevelCoins);
+    if (const int coins = WinCoins(game.Level()); coins > 0) game.SetCoins(game.Coins() + coins);
     if (game.Level() > kCoinsLevel)
         if (AdsHelper* ads = AdsHelper::Instance()) ads->ShowInterstitial();
     PlanelForm* panel = Panel(game);

@@ -19,6 +19,9 @@ private:
     void ToChestRoom();
 };
 
+/// Coins a win pays when it has advanced Level to `levelAfterWin` (0 for most levels).
+int WinCoins(int levelAfterWin);
+
 /// Starts EndOfGame with a table holding only "EndParam".
 void StartEndOfGame(EndParam how);
 

@@ -86,7 +86,14 @@ void RegisterResultScreens() {
         .Field("CloseButton", &WinForm::CloseButton)
         .Field("Stars", &WinForm::Stars)
         .Field("StarsBack", &WinForm::StarsBack)
-        .Field("Effects", &WinForm::Effects);
+        .Field("Effects", &WinForm::Effects)
+        .Field("Card", &WinForm::Card)
+        .Field("Dim", &WinForm::Dim)
+        .Field("Rewards", &WinForm::Rewards)
+        .Field("RewardFlower", &WinForm::RewardFlower)
+        .Field("RewardCoins", &WinForm::RewardCoins)
+        .Field("RewardCoinsText", &WinForm::RewardCoinsText)
+        .Field("RewardKey", &WinForm::RewardKey);
     Form<LoseForm>("LoseForm");
     ComponentSchemas::Register<AnimatedStarsUIControl>("AnimatedStarsUIControl")
         .Field("animator", &AnimatedStarsUIControl::animator)

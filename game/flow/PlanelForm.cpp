@@ -79,6 +79,7 @@ void PlanelForm::InitInternal() { UIForm::InitInternal(); }
 
 void PlanelForm::ShowInternal() {
     keysInFlight_ = 0;
+    keysThisLevel = 0;
     gameObject().SetActive(true);
     if (pb::GameObject* strip = keysPanel.Get()) {
         strip->SetActive(false);
@@ -186,6 +187,7 @@ void PlanelForm::DoColect(Key& key) {
         if (volume->isTrigger()) volume->SetEnabled(false);
     gameObject().SetActive(true);
     ++keysInFlight_;
+    ++keysThisLevel;
     const glm::vec3 start = key.transform().localPosition();
     StartRoutine(MoveKeyToDown(pb::Handle<Key>(&key), start, start + glm::vec3(0, -3, 0)));
 }

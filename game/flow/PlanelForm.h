@@ -44,6 +44,8 @@ public:
     std::vector<pb::Handle<pb::UiImage>> activeElements;
     std::vector<pb::Handle<pb::UiImage>> bgElements;
     int activeKeys = 0;
+    /// Keys collected in the level on show (the win card shows them).
+    int keysThisLevel = 0;
     /// True from the panel's show for a level until that level is won.
     bool EndOffGame = true;
 

@@ -6,7 +6,9 @@
 
 namespace pb {
 class GameObject;
-}
+class UiImage;
+class UiText;
+} // namespace pb
 
 namespace game {
 
@@ -14,15 +16,33 @@ class AnimatedStarsUIControl;
 class ConfettiEffect;
 
 /// The win screen: celebrates, reveals the level's stars after a short pause, and ends the
-/// level onward, home or into a replay.
+/// level onward, home or into a replay. The card comes in a beat after the screen (the win is
+/// felt first) and shows what the level earned: the flower it grew, and coins or a key where
+/// the level gives them.
 class WinForm : public ButtonUIForm {
 public:
     pb::Handle<AnimatedStarsUIControl> Stars;
     pb::Handle<pb::GameObject> StarsBack;
     std::vector<pb::Handle<ConfettiEffect>> Effects;
+    /// The card that pops in; the dim behind it fades in over the beat before.
+    pb::Handle<pb::GameObject> Card;
+    pb::Handle<pb::UiImage> Dim;
+    /// The row of what was earned: the flower (a picture on a disc), then a coin chip and a
+    /// key chip when earned.
+    pb::Handle<pb::GameObject> Rewards;
+    pb::Handle<pb::UiImage> RewardFlower;
+    pb::Handle<pb::GameObject> RewardCoins;
+    pb::Handle<pb::UiText> RewardCoinsText;
+    pb::Handle<pb::GameObject> RewardKey;
 
     static constexpr float kStarsBackDelay = 1.2f;
     static constexpr float kStarsDelay = 0.5f;
+    /// The beat before the card, and the card's pop.
+    static constexpr float kCardDelay = 0.35f;
+    static constexpr float kCardPop = 0.3f;
+    /// Gap between the chips of the reward row, canvas units.
+    static constexpr float kRewardGap = 36.0f;
+
 
     void ShowInternal() override;
     void HideInternal() override;
@@ -34,6 +54,10 @@ public:
 
 private:
     pb::Routine ShowStars();
+    pb::Routine ShowCard();
+    /// Fills the reward row for the level just won and centres what it shows.
+    void FillRewards();
+    float dimAlpha_ = -1;
 };
 
 } // namespace game

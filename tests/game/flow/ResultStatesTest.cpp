@@ -6,7 +6,14 @@
 #include "game/flow/PlanelForm.h"
 #include "game/flow/StartNewGame.h"
 #include "game/flow/WinState.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/levels/BallGameScene.h"
+#include "game/levels/Box.h"
+#include "game/levels/FlowerCore.h"
+#include "game/levels/Key.h"
 #include "game/screens/AnimatedStarsUIControl.h"
+#include "game/screens/ConfettiEffect.h"
 #include "game/screens/LoseForm.h"
 #include "game/screens/WinForm.h"
 #include "game/services/AdsHelper.h"
@@ -136,4 +143,58 @@ TEST(LoseState, SkipNeedsAWatchedRewardedAdAndMovesOnOneLevel) {
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
     EXPECT_EQ(w.game->Level(), 7);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 2);
+}
+
+// The card lets the win land first, then shows what the level earned: its flower always, the
+// coins the early win pays, and a key when one was picked up on the way.
+TEST(WinCard, ComesInABeatAfterTheWinAndShowsWhatTheLevelEarned) {
+    struct Case {
+        int level;
+        bool keyCollected;
+        bool coins;
+    };
+    for (const Case c : {Case{3, false, true}, Case{5, true, false}, Case{6, false, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        FlowWorld w;
+        w.game->SetLevel(c.level);
+        BallGameScene& level = w.AddPlayedLevel(20, 20);
+        auto* flower = w.world->CreateObject("Flower", &level.Box->gameObject())->AddComponent<FlowerCore>();
+        flower->setFlower(2, 1, 420);
+        level.Box->currentFlower = flower;
+        w.panel->Show();
+        if (c.keyCollected) w.panel->DoColect(*w.world->CreateObject("Key", &level.gameObject())->AddComponent<Key>());
+        State::Start<WinState>();
+        pb::GameObject* card = w.win->Card.Get();
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(w.win->IsShown());
+        EXPECT_EQ(card->transform().localScale().x, 0.0f) << "the win is felt before the card comes";
+        w.StepSeconds(WinForm::kCardDelay + WinForm::kCardPop + 0.1f);
+        EXPECT_EQ(card->transform().localScale().x, 1.0f);
+        ASSERT_TRUE(w.win->RewardFlower);
+        EXPECT_TRUE(w.win->RewardFlower->gameObject().activeInHierarchy());
+        EXPECT_EQ(w.win->RewardFlower->sprite, "flowers/icon/2/1");
+        EXPECT_EQ(w.win->RewardCoins->activeSelf(), c.coins);
+        if (c.coins) {
+            EXPECT_EQ(w.win->RewardCoinsText->text, "+150");
+        }
+        EXPECT_EQ(w.win->RewardKey->activeSelf(), c.keyCollected);
+        // What the card says it paid is what Continue pays.
+        const int before = w.game->Coins();
+        w.win->Continue();
+        EXPECT_EQ(w.game->Coins() - before, c.coins ? 150 : 0);
+    }
+}
+
+TEST(WinCard, ConfettiFliesBehindTheCardAndItsButtons) {
+    FlowWorld w;
+    pb::GameObject& root = w.win->gameObject();
+    int confetti = -1, card = -1;
+    for (size_t i = 0; i < root.children().size(); ++i) {
+        const pb::GameObject& child = *root.children()[i];
+        if (child.GetComponentInChildren<ConfettiEffect>(true)) confetti = int(i);
+        if (&child == w.win->Card.Get()) card = int(i);
+    }
+    ASSERT_GE(confetti, 0);
+    ASSERT_GE(card, 0);
+    EXPECT_LT(confetti, card) << "the UI draws siblings in order: confetti first, the card over it";
 }
