@@ -34,24 +34,22 @@ namespace {
 constexpr const char* kStoreFile = "prefs.db";
 constexpr const char* kMainScene = "scenes/Main.json";
 
-/// The synthesised sounds under their SoundCollection names and the garden loop as "garden",
-/// rendered once per process (most of a second of work) and uploaded to every world.
-const std::vector<std::pair<std::string, pb::AudioClipData>>& GameClips() {
-    static const auto clips = [] {
-        std::vector<std::pair<std::string, pb::AudioClipData>> out;
-        uint32_t seed = 1;
-        for (const pb::SoundRecipe& recipe : pb::MakeGameSounds())
-            out.emplace_back(recipe.name, pb::Render(recipe, seed++));
-        const pb::MusicLoop music = pb::MakeGardenMusic();
-        out.emplace_back(music.name, pb::RenderLoop(music, 7));
-        return out;
-    }();
-    return clips;
-}
-
+/// The synthesised sounds under their SoundCollection names and the garden loop as "garden".
+/// Rendering them all is most of a second of work: they are rendered in the background, a
+/// sound played before its turn first, and not at all for a device that never sounds.
 void AddGameClips(pb::AudioSystem& audio) {
-    for (const auto& [name, clip] : GameClips())
-        audio.AddClip(name, clip);
+    uint32_t seed = 1;
+    for (pb::SoundRecipe& recipe : pb::MakeGameSounds()) {
+        const float seconds = pb::NominalLength(recipe);
+        const std::string name = recipe.name;
+        audio.AddClip(name, pb::ClipSource{seconds, [recipe = std::move(recipe), s = seed++] {
+                                               return pb::Render(recipe, s);
+                                           }});
+    }
+    pb::MusicLoop music = pb::MakeGardenMusic();
+    const std::string name = music.name;
+    const float seconds = float(music.seconds());
+    audio.AddClip(name, pb::ClipSource{seconds, [music = std::move(music)] { return pb::RenderLoop(music, 7); }});
 }
 
 bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {

@@ -22,6 +22,15 @@ class AudioDevice {
 
     /// Copies the clip into the device's format; 0 when it cannot.
     virtual ClipId Upload(const AudioClipData& clip) = 0;
+    /// A clip whose samples come later through Fill, lasting about `seconds` until then. Voices
+    /// asked for before then wait (they count as playing) and start from the beginning when the
+    /// samples come. 0 when the device cannot hold back clips (the caller uploads at once).
+    virtual ClipId Reserve(float /*seconds*/) { return 0; }
+    /// Gives a reserved clip its samples; false for a clip that was not reserved or is filled.
+    virtual bool Fill(ClipId /*clip*/, const AudioClipData& /*data*/) { return false; }
+    /// False for a device that never sounds: a reserved clip is then complete without samples,
+    /// so nobody need render them.
+    virtual bool needsSamples() const { return true; }
     /// Stops the clip's voices and frees it.
     virtual void Unload(ClipId clip) = 0;
     /// Seconds; 0 for an unknown clip.

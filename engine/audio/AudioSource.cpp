@@ -15,7 +15,7 @@ void AudioSource::Play() {
     if (!audio) return;
     AudioDevice& device = audio->device();
     device.Stop(voice_);
-    voice_ = device.Play(clip ? clip : audio->FindClip(clipName), volume, loop);
+    voice_ = audio->Play(clip ? clip : audio->FindClip(clipName), volume, loop);
 }
 
 void AudioSource::Stop() {

@@ -14,6 +14,8 @@ class ChannelAudioDevice : public AudioDevice {
     static constexpr int kChannels = 32;
 
     ClipId Upload(const AudioClipData& clip) override;
+    ClipId Reserve(float seconds) override;
+    bool Fill(ClipId clip, const AudioClipData& data) override;
     void Unload(ClipId clip) override;
     float ClipLength(ClipId clip) const override;
     VoiceId Play(ClipId clip, float volume, bool loop) override;
@@ -46,13 +48,16 @@ class ChannelAudioDevice : public AudioDevice {
         float length = 0;
         size_t frames = 0;
         bool live = false;
+        bool ready = true; ///< false while a reserved clip waits for its samples
     };
     struct Channel {
         VoiceId voice = 0;
         ClipId clip = 0;
         float volume = 1;
         bool loop = false;
+        bool waiting = false; ///< its clip's samples have not come yet: nothing sounds
     };
+    bool Sounding(int channel) const { return channels_[channel].waiting || ChannelBusy(channel); }
     int FreeChannel() const;
     const Clip* Find(ClipId clip) const;
 

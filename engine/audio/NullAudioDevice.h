@@ -7,7 +7,12 @@ namespace pb {
 /// frame time given to Update, and one-shots stop once their clip's length has passed.
 class NullAudioDevice final : public ChannelAudioDevice {
   public:
+    /// `takesSamples`: reserved clips wait for their samples as on a real device (tests of
+    /// clips that come late); otherwise a clip's length is all this device needs.
+    explicit NullAudioDevice(bool takesSamples = false) : takesSamples_(takesSamples) {}
+
     std::string_view backendName() const override { return "null"; }
+    bool needsSamples() const override { return takesSamples_; }
 
     /// Seconds into the clip; 0 for a voice that is not playing.
     float PlaybackPosition(VoiceId voice) const;
@@ -32,6 +37,7 @@ class NullAudioDevice final : public ChannelAudioDevice {
         float gain = 0;
     };
     std::array<State, kChannels> state_{};
+    bool takesSamples_;
 };
 
 } // namespace pb

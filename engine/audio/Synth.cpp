@@ -23,6 +23,22 @@ float DbToGain(float db) {
     return std::pow(10.0f, db / 20.0f);
 }
 
+namespace {
+
+size_t UncutFrames(const SoundRecipe& recipe, int rate) {
+    size_t dryFrames = 0;
+    for (const Voice& v : recipe.layers)
+        dryFrames =
+            std::max(dryFrames, size_t(std::ceil(double(std::max(v.delay, 0.0f) + v.duration) * rate)));
+    return dryFrames + size_t(std::ceil(double(synth::EffectTail(recipe.echo, recipe.reverb)) * rate));
+}
+
+} // namespace
+
+float NominalLength(const SoundRecipe& recipe) {
+    return float(double(UncutFrames(recipe, kAudioSampleRate)) / kAudioSampleRate);
+}
+
 AudioClipData Render(const SoundRecipe& recipe, uint32_t seed) {
     const int rate = kAudioSampleRate;
     // Stream numbers: one per layer, and the last one for choices about the whole sound.
@@ -30,12 +46,7 @@ AudioClipData Render(const SoundRecipe& recipe, uint32_t seed) {
     const float pitchRatio =
         recipe.pitchVariation > 0 ? std::exp2(whole.Bipolar() * recipe.pitchVariation / 12.0f) : 1.0f;
 
-    size_t dryFrames = 0;
-    for (const Voice& v : recipe.layers)
-        dryFrames =
-            std::max(dryFrames, size_t(std::ceil(double(std::max(v.delay, 0.0f) + v.duration) * rate)));
-    const auto tailFrames = size_t(std::ceil(double(synth::EffectTail(recipe.echo, recipe.reverb)) * rate));
-    std::vector<float> mix(dryFrames + tailFrames);
+    std::vector<float> mix(UncutFrames(recipe, rate));
     for (size_t i = 0; i < recipe.layers.size(); ++i) {
         const Voice& v = recipe.layers[i];
         synth::MixInto(mix, synth::RenderVoice(v, synth::DeriveSeed(seed, uint32_t(i)), pitchRatio, rate),

@@ -103,6 +103,9 @@ struct SoundRecipe {
 /// Renders the recipe: layers mixed at their delays, effects with their tails, then level.
 /// The same recipe and seed give the same samples.
 AudioClipData Render(const SoundRecipe& recipe, uint32_t seed);
+/// Seconds Render makes before the silent end of the tails is cut: the most it can last,
+/// known without rendering (a silent device plays clips for this long).
+float NominalLength(const SoundRecipe& recipe);
 
 /// A note of a sequencer track, on the loop's step grid.
 struct Note {

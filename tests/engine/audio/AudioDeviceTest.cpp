@@ -129,6 +129,21 @@ TEST_P(AnyDevice, UnloadStopsTheClipsVoicesOnly) {
     EXPECT_EQ(device_->ClipLength(longClip_), 0);
 }
 
+TEST_P(AnyDevice, AReservedClipPlaysBeforeAndAfterItsSamplesCome) {
+    const ClipId clip = device_->Reserve(1);
+    ASSERT_NE(clip, 0u);
+    const VoiceId v = device_->Play(clip, 1, true);
+    ASSERT_NE(v, 0u);
+    device_->Update(0.1f);
+    EXPECT_TRUE(device_->IsPlaying(v));
+    EXPECT_EQ(device_->Fill(clip, Tone(1)), device_->needsSamples()) << "a silent device has nothing to fill";
+    device_->Update(0.1f);
+    EXPECT_TRUE(device_->IsPlaying(v));
+    EXPECT_NEAR(device_->ClipLength(clip), 1, 1e-3);
+    device_->Stop(v);
+    EXPECT_FALSE(device_->IsPlaying(v));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AnyDevice, ::testing::Values("null", "sdl_mixer"),
                          [](const auto& info) { return std::string(info.param); });
 

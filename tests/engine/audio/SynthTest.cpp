@@ -143,6 +143,9 @@ TEST_P(RenderLevel, PeakSitsAtTheTargetAndTheClipEndsSilent) {
     }
     EXPECT_NEAR(synth::Peak(clip.samples), target, target * 1e-3f);
     EXPECT_EQ(clip.samples.back(), 0.0f);
+    // A silent device plays the clip for its nominal length: never shorter than the real one.
+    EXPECT_GE(NominalLength(r), clip.duration());
+    EXPECT_LT(NominalLength(r), clip.duration() + 6.0f) << "bounded by the effect tails";
     if (r.fadeIn > 0) {
         EXPECT_EQ(clip.samples.front(), 0.0f);
     }
