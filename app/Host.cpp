@@ -26,6 +26,7 @@
 #include "kits/consent/ConsentKit.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Set by SIGTERM and SIGINT: the loop ends after the current frame and the game saves.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 /// The content folder: $PINBLOOM_CONTENT, else the first "content" folder found next to the
 /// executable or above it (the build tree sits inside the repository), else ./content.
@@ -103,6 +117,9 @@ public:
         setup.contentRoot = contentRoot_;
         setup.headless = options_.headless;
         if (!game::SetUpGame(world_, setup)) return false;
+        gameRunning_ = true;
+        // On a desktop Esc leaves the game, as the back key does on a phone.
+        if (app_) input_->OnBack.Subscribe([this] { world_.RequestQuit(); });
         if (app_)
             if (auto* kits = world_.GetSystem<game::KitServices>())
                 kits->openUrl = [](const std::string& url) {
@@ -113,6 +130,7 @@ public:
 
     /// Runs one frame; false when the app should stop.
     bool RunFrame() {
+        if (gStopSignal) return false;
         float dt = world_.clock().fixedDeltaTime;
         if (app_) {
             pb::PlatformEvents ev = app_->PollEvents();
@@ -150,6 +168,10 @@ public:
             else
                 pb::log::Error("No screenshot written to {}", options_.screenshot);
         }
+        if (gStopSignal) pb::log::Info("Stopped by signal {}", int(gStopSignal));
+        // However the run ends (window closed, Esc, a signal, the end of --frames or of a bot's
+        // run), what rides on the next save is saved now.
+        if (gameRunning_) game::SaveOnQuit(world_);
         if (auto* storage = world_.GetSystem<pb::StorageSystem>()) storage->store().Flush();
         return screenshotOk_;
     }
@@ -180,6 +202,7 @@ private:
     int frames_ = 0;
     bool shutDown_ = false;
     bool screenshotOk_ = true;
+    bool gameRunning_ = false;
 };
 
 } // namespace
@@ -202,6 +225,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
                   options.headless ? ", headless" : "");
     Host host(options, dataDir);
     if (!host.Setup(argv0)) return 1;
+    CatchStopSignals();
 
     std::optional<game::ScreenShots> shots;
     if (!options.shotsDir.empty()) shots.emplace(host.world(), options.shotsDir);

@@ -52,11 +52,15 @@ void AddGameClips(pb::AudioSystem& audio) {
     audio.AddClip(name, pb::ClipSource{seconds, [music = std::move(music)] { return pb::RenderLoop(music, 7); }});
 }
 
-bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir) {
+/// Opens the store, moving a damaged file aside for a fresh one; `movedAside` names where.
+bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir, std::string* movedAside = nullptr) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     const std::filesystem::path file = dataDir / kStoreFile;
-    if (ec || !store.Open(file.string())) {
+    const pb::KeyValueStore::Recovery opened =
+        ec ? pb::KeyValueStore::Recovery{} : store.OpenRecovering(file.string());
+    if (movedAside) *movedAside = opened.movedAside;
+    if (!opened.open) {
         pb::log::Error("Game set-up: cannot open the key-value store {}", file.string());
         return false;
     }
@@ -82,7 +86,9 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
 
     auto* storage = world.GetSystem<pb::StorageSystem>();
     if (!storage) storage = world.AddSystem<pb::StorageSystem>();
-    if (!storage->store().IsOpen() && !OpenStore(storage->store(), setup.dataDir)) return false;
+    // A store that cannot open at all still lets the game play; the game says that progress
+    // is not being saved.
+    if (!storage->store().IsOpen()) OpenStore(storage->store(), setup.dataDir, &storage->movedAside);
 
     if (!world.GetSystem<KitServices>())
         world.AddSystem<KitServices>(KitServicesDef{setup.dataDir, setup.contentRoot, setup.headless});
@@ -104,15 +110,23 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     return true;
 }
 
+void SaveOnQuit(pb::World& world) {
+    if (GameC* game = world.FindComponent<GameC>(true)) game->SaveOnQuit();
+}
+
 int PrintSave(const std::filesystem::path& dataDir) {
     const std::filesystem::path file = dataDir / kStoreFile;
     std::string text;
     if (std::filesystem::exists(file)) {
         pb::KeyValueStore store;
-        if (!store.Open(file.string())) {
+        std::string movedAside;
+        if (!OpenStore(store, dataDir, &movedAside)) {
             std::fprintf(stderr, "pinbloom: cannot open %s\n", file.string().c_str());
             return 1;
         }
+        if (!movedAside.empty())
+            std::fprintf(stderr, "pinbloom: %s was damaged and is moved aside to %s\n", file.string().c_str(),
+                         movedAside.c_str());
         text = store.GetString(SaveLoadSystem::DataKey, "");
     }
     std::printf("%s\n", text.empty() ? "no saved record" : text.c_str());
@@ -121,7 +135,13 @@ int PrintSave(const std::filesystem::path& dataDir) {
 
 int ResetSave(const std::filesystem::path& dataDir) {
     pb::KeyValueStore store;
-    if (!OpenStore(store, dataDir)) return 1;
+    if (!OpenStore(store, dataDir)) {
+        // Whatever the file holds, a reset asks for a fresh record.
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(dataDir / (std::string(kStoreFile) + suffix), ec);
+        if (!OpenStore(store, dataDir)) return 1;
+    }
     SaveLoadSystem(store).ClearAll();
     store.Flush();
     return 0;

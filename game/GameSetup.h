@@ -18,6 +18,8 @@ struct GameSetup {
 /// loads content/scenes/Main.json as the permanent scene. False (with a logged error naming the
 /// file and field) when something is missing.
 bool SetUpGame(pb::World& world, const GameSetup& setup);
+/// Saves the record and the stand's moment before the process ends; pushes the store to disk.
+void SaveOnQuit(pb::World& world);
 /// --print-save: prints the stored "Data" text, or "no saved record"; returns the exit code.
 int PrintSave(const std::filesystem::path& dataDir);
 /// --reset-save: ClearAll on the record; returns the exit code.

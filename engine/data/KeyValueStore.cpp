@@ -4,6 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
 namespace pb {
 namespace {
 
@@ -38,11 +43,32 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    OpenFailure openFailure = OpenFailure::None;
+    // A full disk fails every write in a row: the log names the first of them and the end.
+    bool writesFailing = false;
 
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
     void Fail(std::string_view action, std::string_view key) const {
         log::Error("KeyValueStore {}: cannot {} '{}': {}", path, action, key, Error());
+    }
+
+    bool Damaged() const {
+        const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    }
+
+    // Reads every page once: a damaged table shows now rather than as a lost save later.
+    bool PagesIntact() {
+        sqlite3_stmt* stmt = nullptr;
+        bool ok = false;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            ok = text && std::string_view(text) == "ok";
+        }
+        sqlite3_finalize(stmt);
+        return ok;
     }
 
     bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -67,7 +93,10 @@ struct KeyValueStore::Impl {
         if (sqlite3_db_readonly(db, "main") == 1) return "the file is read-only";
         sqlite3_busy_timeout(db, 2000);
         const std::string mode = JournalMode();
-        if (mode.empty()) return Error();
+        if (mode.empty()) {
+            if (Damaged()) openFailure = OpenFailure::Damaged;
+            return Error();
+        }
         if (mode != "wal")
             log::Warning("KeyValueStore {}: write-ahead log unavailable, journal is {}", path, mode);
         const bool ready =
@@ -77,7 +106,15 @@ struct KeyValueStore::Impl {
                     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                     &set) &&
             Prepare("DELETE FROM kv WHERE key = ?1", &remove) && Prepare("DELETE FROM kv", &removeAll);
-        return ready ? "" : Error();
+        if (!ready) {
+            if (Damaged()) openFailure = OpenFailure::Damaged;
+            return Error();
+        }
+        if (!PagesIntact()) {
+            openFailure = OpenFailure::Damaged;
+            return "the file is damaged (its pages fail the quick check)";
+        }
+        return "";
     }
 
     void Close() {
@@ -89,10 +126,17 @@ struct KeyValueStore::Impl {
         db = nullptr;
     }
 
-    // Runs a statement that returns no rows.
-    void Write(sqlite3_stmt* stmt, std::string_view action, std::string_view key) {
+    // Runs a statement that returns no rows; true when it did.
+    bool Write(sqlite3_stmt* stmt, std::string_view action, std::string_view key) {
         ResetOnExit reset{stmt};
-        if (sqlite3_step(stmt) != SQLITE_DONE) Fail(action, key);
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            if (!writesFailing) Fail(action, key);
+            writesFailing = true;
+            return false;
+        }
+        if (writesFailing) log::Info("KeyValueStore {}: writes succeed again", path);
+        writesFailing = false;
+        return true;
     }
 
     // Steps the read statement for `key`: true with the row loaded when the key has `kind`.
@@ -121,6 +165,8 @@ bool KeyValueStore::Open(const std::string& path) {
     if (!impl_) impl_ = std::make_unique<Impl>();
     Impl& s = *impl_;
     s.path = path;
+    s.openFailure = OpenFailure::None;
+    s.writesFailing = false;
     std::string failure;
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
@@ -128,9 +174,61 @@ bool KeyValueStore::Open(const std::string& path) {
     else
         failure = s.Setup();
     if (failure.empty()) return true;
-    log::Error("KeyValueStore {}: cannot open: {}; nothing will be saved", path, failure);
+    if (s.openFailure == OpenFailure::None) s.openFailure = OpenFailure::Unavailable;
+    log::Error("KeyValueStore {}: cannot open: {}{}", path, failure,
+               s.openFailure == OpenFailure::Damaged ? "" : "; nothing will be saved");
     s.Close();
     return false;
+}
+
+namespace {
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Renames the file and the log files beside it; the logs go too, since SQLite would otherwise
+// replay a damaged file's log into the fresh one.
+std::string MoveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string stamp = path + ".damaged-" + UtcStamp();
+    std::string target = stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = stamp + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return "";
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, target + suffix, ignored);
+    }
+    return target;
+}
+
+} // namespace
+
+KeyValueStore::Recovery KeyValueStore::OpenRecovering(const std::string& path) {
+    Recovery result;
+    result.open = Open(path);
+    if (result.open || lastOpenFailure() != OpenFailure::Damaged) return result;
+    result.movedAside = MoveAside(path);
+    if (result.movedAside.empty()) {
+        log::Error("KeyValueStore {}: the damaged file could not be moved aside", path);
+        return result;
+    }
+    log::Warning("KeyValueStore {}: the file was damaged; moved aside to {}, starting with a fresh store", path,
+                 result.movedAside);
+    result.open = Open(path);
+    return result;
+}
+
+KeyValueStore::OpenFailure KeyValueStore::lastOpenFailure() const {
+    return impl_ ? impl_->openFailure : OpenFailure::None;
 }
 
 void KeyValueStore::Close() {
@@ -157,13 +255,13 @@ int KeyValueStore::GetInt(std::string_view key, int def) {
     return impl_->Find(key, kInt) ? sqlite3_column_int(impl_->get, 1) : def;
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) {
-    if (!IsOpen()) return;
+bool KeyValueStore::SetInt(std::string_view key, int value) {
+    if (!IsOpen()) return false;
     sqlite3_stmt* set = impl_->set;
     BindText(set, 1, key);
     sqlite3_bind_int(set, 2, kInt);
     sqlite3_bind_int(set, 3, value);
-    impl_->Write(set, "write", key);
+    return impl_->Write(set, "write", key);
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view def) {
@@ -175,13 +273,13 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view def)
     return text ? std::string(text, size_t(sqlite3_column_bytes(get, 1))) : std::string();
 }
 
-void KeyValueStore::SetString(std::string_view key, std::string_view text) {
-    if (!IsOpen()) return;
+bool KeyValueStore::SetString(std::string_view key, std::string_view text) {
+    if (!IsOpen()) return false;
     sqlite3_stmt* set = impl_->set;
     BindText(set, 1, key);
     sqlite3_bind_int(set, 2, kText);
     BindText(set, 3, text);
-    impl_->Write(set, "write", key);
+    return impl_->Write(set, "write", key);
 }
 
 void KeyValueStore::Delete(std::string_view key) {
@@ -198,6 +296,19 @@ void KeyValueStore::DeleteAll() {
 void KeyValueStore::Flush() {
     if (!IsOpen()) return;
     if (!impl_->Exec("PRAGMA wal_checkpoint(TRUNCATE)")) impl_->Fail("flush", "*");
+}
+
+void KeyValueStore::SetSizeLimit(int64_t bytes) {
+    if (!IsOpen()) return;
+    sqlite3_stmt* stmt = nullptr;
+    int64_t pageSize = 4096;
+    if (sqlite3_prepare_v2(impl_->db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        pageSize = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    // SQLite's own cap when none is set.
+    const int64_t pages = bytes > 0 ? std::max<int64_t>(1, bytes / pageSize) : 4294967294;
+    impl_->Exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
 }
 
 } // namespace pb

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,14 @@ namespace pb {
 /// never thrown; a store that is not open reads as empty and drops writes.
 class KeyValueStore {
 public:
+    /// Why the last `Open` failed.
+    enum class OpenFailure { None, Unavailable, Damaged };
+    struct Recovery {
+        bool open = false;
+        /// Where a damaged file was moved to; empty when nothing was moved.
+        std::string movedAside;
+    };
+
     KeyValueStore();
     ~KeyValueStore();
     KeyValueStore(KeyValueStore&&) noexcept;
@@ -16,6 +25,11 @@ public:
 
     /// Opens (creating if needed) the store at `path`, closing any store open before.
     bool Open(const std::string& path);
+    /// Opens the store at `path`; a file that is damaged (not a database, or pages that fail
+    /// SQLite's quick check) is renamed to `<path>.damaged-<UTC date-time>` with its log files,
+    /// and a fresh store is opened in its place.
+    Recovery OpenRecovering(const std::string& path);
+    OpenFailure lastOpenFailure() const;
     void Close();
     bool IsOpen() const;
 
@@ -23,14 +37,19 @@ public:
     bool Has(std::string_view key);
     /// The stored int, or `def` when the key is missing or holds a text.
     int GetInt(std::string_view key, int def = 0);
-    void SetInt(std::string_view key, int value);
+    /// True when the value was written.
+    bool SetInt(std::string_view key, int value);
     /// The stored text, or `def` when the key is missing or holds an int.
     std::string GetString(std::string_view key, std::string_view def = "");
-    void SetString(std::string_view key, std::string_view text);
+    /// True when the text was written.
+    bool SetString(std::string_view key, std::string_view text);
     void Delete(std::string_view key);
     void DeleteAll();
     /// Moves committed writes from the write-ahead log into the database file and syncs it.
     void Flush();
+    /// Caps the database file at about `bytes` (0: no cap); writes beyond it fail as on a full
+    /// disk. For quotas and for tests of a full disk.
+    void SetSizeLimit(int64_t bytes);
 
 private:
     struct Impl;

@@ -2,6 +2,8 @@
 #include "engine/data/KeyValueStore.h"
 #include "engine/scene/WorldSystem.h"
 
+#include <string>
+
 namespace pb {
 
 /// The world's key-value store (saves, flags). The app opens it on the data folder; tests
@@ -10,6 +12,8 @@ class StorageSystem final : public WorldSystem {
 public:
     explicit StorageSystem(World& world) : WorldSystem(world) {}
     KeyValueStore& store() { return store_; }
+    /// Where a damaged store file was moved when it was opened; empty when none was.
+    std::string movedAside;
 
 private:
     KeyValueStore store_;

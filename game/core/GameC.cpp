@@ -8,14 +8,20 @@
 #include "game/core/GameBackManager.h"
 #include "game/core/GameScene.h"
 #include "game/core/InputController.h"
+#include "game/core/Saturate.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/ChestRoomState.h"
+#include "game/flow/MetaGameState.h"
+#include "game/flow/PlanelForm.h"
 #include "game/flow/StartNewGame.h"
+#include "game/garden/FlowerStand.h"
 #include "game/levels/Ball.h"
 #include "game/levels/BallsScheme.h"
 #include "game/services/AnalyticsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/haptics/Haptics.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace game {
@@ -70,10 +76,28 @@ void GameC::Start() {
         // A broken content file must not stop the start-up; the balls keep their plain looks.
         pb::log::Error("GameC: the \"{}\" resource could not be made: {}", kBallsSchemeResource, e.what());
     }
-    State::Start<game::StartNewGame>();
+    if (!ResumeFinishedPack()) State::Start<game::StartNewGame>();
     Technical("05_StartLevel_Init", false);
     saveLoadSystem->Data().Technical = false;
     saveLoadSystem->Save();
+}
+
+bool GameC::ResumeFinishedPack() {
+    game::MenuUI* menu = menuUI.Get();
+    PlanelForm* panel = menu ? menu->PlaneForm.Get() : nullptr;
+    SaveLoadData& data = saveLoadSystem->Data();
+    if (!panel || data.PuckLevelsComplite == 0 || !panel->CheckFinishLevelsStack()) return false;
+    // The win of the pack's last level was saved, its way out was not: go where Continue
+    // would have gone, so the next pack counts from 0 and the garden visit is not lost.
+    pb::log::Info("The last pack was finished when the game ended; resuming at its end");
+    if (panel->OnShowChestRoom()) {
+        State::Start<ChestRoomState>();
+        return true;
+    }
+    data.PuckLevelsComplite = 0;
+    saveLoadSystem->Save();
+    State::Start<MetaGameState>(StateParams{{"Complite", true}});
+    return true;
 }
 
 void GameC::OnDestroy() {
@@ -81,16 +105,23 @@ void GameC::OnDestroy() {
 }
 
 void GameC::SetLevel(int value) {
-    level = value;
-    saveLoadSystem->Data().Level = value;
+    // Level 0 or below has no scene to load.
+    level = std::max(value, 1);
+    saveLoadSystem->Data().Level = level;
     saveLoadSystem->Save();
 }
 
-void GameC::SetCoins(int value) {
-    coins = value;
-    saveLoadSystem->Data().Coins = value;
+void GameC::SetCoins(int64_t value) {
+    coins = ClampCoins(value);
+    saveLoadSystem->Data().Coins = coins;
     saveLoadSystem->Save();
     OnCoinsChange.Notify(coins);
+}
+
+void GameC::SaveOnQuit() {
+    if (game::FlowerStand* stand = FlowerStand.Get()) stand->SaveOnQuit();
+    saveLoadSystem->Save();
+    if (auto* storage = world().GetSystem<pb::StorageSystem>()) storage->store().Flush();
 }
 
 void GameC::StartNewGame() {

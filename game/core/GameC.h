@@ -6,6 +6,7 @@
 #include "game/core/SaveLoadSystem.h"
 #include "game/core/SceneRef.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,7 +65,17 @@ class GameC : public pb::Component {
     int Level() const { return level; }
     void SetLevel(int value);
     int Coins() const { return coins; }
-    void SetCoins(int value);
+    /// Sets the balance, held between 0 and the cap.
+    void SetCoins(int64_t value);
+    /// Adds (or with a negative amount takes) coins, stopping at 0 and at the cap.
+    void AddCoins(int64_t amount) { SetCoins(int64_t(coins) + amount); }
+    /// Saves what rides on the next save before the process ends: the stand's moment and the
+    /// whole record, then pushes the store to disk.
+    void SaveOnQuit();
+    /// At start-up: when the record holds a finished pack whose end was never reached (the
+    /// game ended on the win screen of its last level or in the chest room after it), goes on
+    /// from that end, to the chest room or the garden, and returns true.
+    bool ResumeFinishedPack();
 
     void StartNewGame();
     /// Calls `p` (when given) after `t` scaled seconds; owned by the controller so it outlives
@@ -79,6 +90,7 @@ class GameC : public pb::Component {
 
   private:
     pb::Routine Delay(float t, std::function<void()> p);
+
 
     static GameC* instance;
     std::unique_ptr<game::SaveLoadSystem> saveLoadSystem;

@@ -3,11 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
+#include <cstdint>
+
 namespace game {
 
 int LevelManager::SceneNumber(int level, int maxLevels) {
     if (maxLevels <= 0) return 1;
-    return ((level - 1) % maxLevels) + 1; // C++ remainder takes the dividend's sign, as intended
+    // 64-bit, so the lowest level cannot wrap; C++ remainder takes the dividend's sign.
+    return int((int64_t(level) - 1) % maxLevels) + 1;
 }
 
 void LevelManager::LoadLevel(int level, std::function<void()> loadSceneCallback) {

@@ -1,5 +1,7 @@
 #include "game/core/SaveLoadData.h"
 
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -27,36 +29,28 @@ template <typename T> Json ToJArray(const std::vector<T>& v) {
     return a;
 }
 
-/// Reads fields of one JSON object, noting what is missing or of the wrong kind.
+/// Reads fields of one JSON object, noting what is absent and what had to be dropped or
+/// replaced (a value of the wrong kind, or a number outside its field's range).
 class Reader {
   public:
-    Reader(const Json& obj, std::string prefix, std::vector<std::string>& missing)
-        : obj_(obj), prefix_(std::move(prefix)), missing_(missing) {}
+    Reader(const Json& obj, std::string prefix, SaveLoadData::ParseResult& result)
+        : obj_(obj), prefix_(std::move(prefix)), result_(result) {}
 
     template <typename T> void Scalar(const char* key, T& out) {
         const Json* v = Find(key);
         if (!v) return;
-        if constexpr (std::is_same_v<T, bool>) {
-            if (v->is_boolean()) return void(out = v->get<bool>());
-        } else {
-            if (v->is_number_integer()) return void(out = v->get<T>());
-        }
-        missing_.push_back(prefix_ + key);
+        if (!ReadValue(*v, out)) Replaced(key);
     }
 
     template <typename T> void ScalarArray(const char* key, std::vector<T>& out) {
         const Json* v = Find(key);
         if (!v) return;
-        if (!v->is_array()) return void(missing_.push_back(prefix_ + key));
+        if (!v->is_array()) return Replaced(key);
         std::vector<T> read;
         for (const auto& e : *v) {
-            if constexpr (std::is_same_v<T, bool>) {
-                if (!e.is_boolean()) return void(missing_.push_back(prefix_ + key));
-                read.push_back(e.get<bool>());
-            } else {
-                if (!e.is_number_integer()) return void(missing_.push_back(prefix_ + key));
-                read.push_back(e.get<T>());
-            }
+            T value{};
+            if (!ReadValue(e, value)) return Replaced(key);
+            read.push_back(value);
         }
         Pad(read, out);
         out = std::move(read);
@@ -65,15 +59,16 @@ class Reader {
     template <typename T, typename F> void ObjectArray(const char* key, std::vector<T>& out, F&& readOne) {
         const Json* v = Find(key);
         if (!v) return;
-        if (!v->is_array()) return void(missing_.push_back(prefix_ + key));
+        if (!v->is_array()) return Replaced(key);
         std::vector<T> read;
         for (size_t i = 0; i < v->size(); ++i) {
             T item = i < out.size() ? out[i] : T{};
+            const std::string name = std::string(key) + "[" + std::to_string(i) + "]";
             if ((*v)[i].is_object()) {
-                Reader r((*v)[i], prefix_ + key + "[" + std::to_string(i) + "].", missing_);
+                Reader r((*v)[i], prefix_ + name + ".", result_);
                 readOne(r, item);
             } else {
-                missing_.push_back(prefix_ + key + "[" + std::to_string(i) + "]");
+                Replaced(name);
             }
             read.push_back(std::move(item));
         }
@@ -84,20 +79,43 @@ class Reader {
     template <typename F> void Object(const char* key, F&& readOne) {
         const Json* v = Find(key);
         if (!v) return;
-        if (!v->is_object()) return void(missing_.push_back(prefix_ + key));
-        Reader r(*v, prefix_ + key + ".", missing_);
+        if (!v->is_object()) return Replaced(key);
+        Reader r(*v, prefix_ + key + ".", result_);
         readOne(r);
     }
 
   private:
+    // A bool from a JSON bool; an integer from a JSON integer that fits the field.
+    template <typename T> static bool ReadValue(const Json& v, T& out) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!v.is_boolean()) return false;
+            out = v.get<bool>();
+            return true;
+        } else {
+            if (!v.is_number_integer()) return false;
+            if (v.is_number_unsigned()) {
+                const auto u = v.get<uint64_t>();
+                if (u > uint64_t(std::numeric_limits<T>::max())) return false;
+                out = T(u);
+                return true;
+            }
+            const auto i = v.get<int64_t>();
+            if (i < int64_t(std::numeric_limits<T>::min()) || i > int64_t(std::numeric_limits<T>::max()))
+                return false;
+            out = T(i);
+            return true;
+        }
+    }
+
     const Json* Find(const char* key) {
         auto it = obj_.find(key);
         if (it == obj_.end()) {
-            missing_.push_back(prefix_ + key);
+            result_.missing.push_back(prefix_ + key);
             return nullptr;
         }
         return &*it;
     }
+    void Replaced(const std::string& key) { result_.replaced.push_back(prefix_ + key); }
     template <typename T> static void Pad(std::vector<T>& read, const std::vector<T>& fresh) {
         for (size_t i = read.size(); i < fresh.size(); ++i)
             read.push_back(fresh[i]);
@@ -105,8 +123,43 @@ class Reader {
 
     const Json& obj_;
     std::string prefix_;
-    std::vector<std::string>& missing_;
+    SaveLoadData::ParseResult& result_;
 };
+
+// Deeper than any record the game writes (four levels); refusing deeper texts before parsing
+// keeps a hostile text from costing the parser unbounded memory and stack.
+constexpr int kMaxDepth = 32;
+
+bool NestedTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+template <typename T> void AtLeast(T& value, T low, const char* name, std::vector<std::string>& changed) {
+    if (value >= low) return;
+    value = low;
+    changed.push_back(name);
+}
+
+template <typename T> void Within(T& value, T low, T high, const std::string& name, std::vector<std::string>& changed) {
+    if (value >= low && value <= high) return;
+    value = std::clamp(value, low, high);
+    changed.push_back(name);
+}
 
 void ReadPanels(Reader& r, ShopPanelsData& p) {
     r.ScalarArray("panel", p.panel);
@@ -152,6 +205,10 @@ std::string SaveLoadData::ToJson() const {
 SaveLoadData::ParseResult SaveLoadData::FromJson(const std::string& text, SaveLoadData& out) {
     ParseResult result;
     out = SaveLoadData{};
+    if (NestedTooDeep(text)) {
+        result.error = "the text is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return result;
+    }
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         result.error = "the text is not valid JSON";
@@ -161,7 +218,7 @@ SaveLoadData::ParseResult SaveLoadData::FromJson(const std::string& text, SaveLo
         result.error = "the text is not a JSON object";
         return result;
     }
-    Reader r(j, "", result.missing);
+    Reader r(j, "", result);
     r.Object("Settings", [&](Reader& s) {
         s.Scalar("SoundEnabled", out.Settings.SoundEnabled);
         s.Scalar("VibrationEnabled", out.Settings.VibrationEnabled);
@@ -204,8 +261,42 @@ SaveLoadData::ParseResult SaveLoadData::FromJson(const std::string& text, SaveLo
     r.Scalar("Technical", out.Technical);
     r.Scalar("RateUsShowed", out.RateUsShowed);
     r.Scalar("RateUsLastShowTime", out.RateUsLastShowTime);
+    out.ClampToPlayable(result.replaced);
     result.ok = true;
     return result;
+}
+
+void SaveLoadData::ClampToPlayable(std::vector<std::string>& changed) {
+    AtLeast(Level, 1, "Level", changed);
+    AtLeast(Coins, 0, "Coins", changed);
+    Within(currentActiveKeys, 0, kMaxKeys, "currentActiveKeys", changed);
+    Within(shopStagesOpen, 1, int(ShopPanelsDataa.size()), "shopStagesOpen", changed);
+    AtLeast(PuckLevelsComplite, 0, "PuckLevelsComplite", changed);
+    AtLeast(ShopStage, 0, "ShopStage", changed);
+    AtLeast(ShopProgress, 0, "ShopProgress", changed);
+    AtLeast(LevelKey, 0, "LevelKey", changed);
+    AtLeast(TotalEarningPerSecond, 0, "TotalEarningPerSecond", changed);
+    AtLeast(LeykaTime, 0, "LeykaTime", changed);
+    AtLeast(RateUsLastShowTime, -1, "RateUsLastShowTime", changed);
+    for (size_t i = 0; i < PanelsStage.size(); ++i)
+        AtLeast(PanelsStage[i], 0, ("PanelsStage[" + std::to_string(i) + "]").c_str(), changed);
+    auto counts = [&](std::vector<ShopPanelsData>& tabs, const char* name) {
+        for (size_t t = 0; t < tabs.size(); ++t)
+            for (size_t n = 0; n < tabs[t].panel.size(); ++n)
+                AtLeast(tabs[t].panel[n], 0,
+                        (std::string(name) + "[" + std::to_string(t) + "].panel[" + std::to_string(n) + "]").c_str(),
+                        changed);
+    };
+    counts(ShopPanelsDataa, "ShopPanelsDataa");
+    counts(ShopPanelsDataTwo, "ShopPanelsDataTwo");
+    for (size_t i = 0; i < Flowers.size(); ++i) {
+        const std::string name = "Flowers[" + std::to_string(i) + "]";
+        AtLeast(Flowers[i].earning, 0, (name + ".earning").c_str(), changed);
+        AtLeast(Flowers[i].Stage, 0, (name + ".Stage").c_str(), changed);
+    }
+    AtLeast(lastFlower.Type, 0, "lastFlower.Type", changed);
+    AtLeast(lastFlower.Stage, 0, "lastFlower.Stage", changed);
+    AtLeast(lastFlower.Earing, 0, "lastFlower.Earing", changed);
 }
 
 } // namespace game

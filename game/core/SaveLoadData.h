@@ -75,14 +75,22 @@ struct SaveLoadData {
     /// The stored form: one line, no spaces, keys in field order.
     std::string ToJson() const;
 
+    static constexpr int kMaxKeys = 3;
+
     struct ParseResult {
         bool ok = false;
-        std::string error;                ///< why the text could not be read at all
-        std::vector<std::string> missing; ///< fields absent from the text (they keep fresh values)
+        std::string error;                 ///< why the text could not be read at all
+        std::vector<std::string> missing;  ///< fields absent from the text (they keep fresh values)
+        std::vector<std::string> replaced; ///< fields dropped (wrong kind) or clamped into range
     };
     /// Reads a stored text into `out` (which starts fresh); fields the text lacks keep their
-    /// fresh values, arrays shorter than the fresh ones are padded so index users stay in range.
+    /// fresh values, arrays shorter than the fresh ones are padded so index users stay in range,
+    /// and values the game cannot play are clamped (see ClampToPlayable).
     static ParseResult FromJson(const std::string& text, SaveLoadData& out);
+
+    /// Brings every value into the range the game can play (level from 1, no negative coins
+    /// or counts, 0 to 3 keys, at least one shop tab); names each field it changed.
+    void ClampToPlayable(std::vector<std::string>& changed);
 };
 
 } // namespace game

@@ -5,8 +5,20 @@
 
 namespace game {
 
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+} // namespace
+
 SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
     const std::string text = store_.GetString(DataKey, "");
+    stored_ = text;
     if (text.empty()) return;
     SaveLoadData loaded;
     const auto result = SaveLoadData::FromJson(text, loaded);
@@ -17,21 +29,41 @@ SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
         store_.Flush();
         return;
     }
-    if (!result.missing.empty()) {
-        std::string fields;
-        for (const auto& m : result.missing)
-            fields += (fields.empty() ? "" : ", ") + m;
-        pb::log::Warning("Saved record lacked or had unreadable fields, fresh values used: {}", fields);
+    if (!result.replaced.empty()) {
+        // The next save rewrites the record: the original must survive it.
+        pb::log::Error("Saved record had fields that could not be kept as they were: {}; the original text is "
+                       "kept under \"{}\"",
+                       Joined(result.replaced), CorruptKey);
+        store_.SetString(CorruptKey, text);
+        store_.Flush();
     }
+    if (!result.missing.empty())
+        pb::log::Warning("Saved record lacked fields, fresh values used: {}", Joined(result.missing));
     data_ = std::move(loaded);
 }
 
-void SaveLoadSystem::Save() {
-    store_.SetString(DataKey, data_.ToJson());
+bool SaveLoadSystem::Save() {
+    std::string text = data_.ToJson();
+    const bool wasFailing = failing_;
+    if (text == stored_) {
+        if (wasFailing) pb::log::Info("The record is saved again");
+        failing_ = false;
+        return true;
+    }
+    failing_ = !store_.SetString(DataKey, text);
+    if (failing_) {
+        if (!wasFailing) pb::log::Error("The record could not be saved; it is kept in memory and saved again later");
+        return false;
+    }
+    if (wasFailing) pb::log::Info("The record is saved again");
+    stored_ = std::move(text);
+    ++writes_;
+    return true;
 }
 
 void SaveLoadSystem::ClearAll() {
     data_ = SaveLoadData{};
+    stored_.clear();
     Save();
 }
 

@@ -2,6 +2,7 @@
 #include "game/core/SaveLoadData.h"
 
 #include <string>
+#include <vector>
 
 namespace pb {
 class KeyValueStore;
@@ -13,20 +14,32 @@ namespace game {
 class SaveLoadSystem {
   public:
     static constexpr const char* DataKey = "Data";
-    /// Where a stored text that cannot be read is kept, so a bad save is never overwritten unseen.
+    /// Where a stored text that could not be read whole is kept, so a bad save is never
+    /// overwritten unseen.
     static constexpr const char* CorruptKey = "Data.corrupt";
 
     /// Loads the record from the store, or starts a fresh one (not saved yet).
     explicit SaveLoadSystem(pb::KeyValueStore& store);
 
     SaveLoadData& Data() { return data_; }
-    void Save();
+    /// Writes the record when its text differs from what the store last accepted, so calling
+    /// it every frame costs no write; a write that fails is tried again by the next call.
+    /// True when the store now holds the record.
+    bool Save();
     /// Fresh record in memory and in the store.
     void ClearAll();
+    /// The last write failed: the record lives in memory only until a save succeeds.
+    bool SaveFailing() const { return failing_; }
+    /// Writes the store has accepted since this system was made.
+    int writes() const { return writes_; }
 
   private:
     pb::KeyValueStore& store_;
     SaveLoadData data_;
+    // The text the store holds under DataKey as far as this system knows.
+    std::string stored_;
+    bool failing_ = false;
+    int writes_ = 0;
 };
 
 } // namespace game

@@ -52,6 +52,9 @@ void ChestRoomState::CloseForm(UIForm& form) {
         State::Start<MetaGameState>();
         break;
     case CloseAction::Yes:
+        // Either way out of the room settles a finished pack, or the next pack would start
+        // with a full count.
+        if (PackFinished(*game)) game->SaveLoadSystem().Data().PuckLevelsComplite = 0;
         State::Start<MetaGameState>();
         break;
     default:

@@ -4,6 +4,7 @@
 #include "game/core/GameBackManager.h"
 #include "game/core/GameC.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Saturate.h"
 #include "game/flow/ChestRoomState.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/MetaGameState.h"
@@ -49,7 +50,7 @@ void EndOfGame::OnStart() {
         game->StartNewGame();
         break;
     case game::EndParam::Skip:
-        game->SetLevel(game->Level() + 1);
+        game->SetLevel(SaturatingAdd(game->Level(), 1));
         game->StartNewGame();
         break;
     case game::EndParam::Win:
@@ -71,7 +72,7 @@ int WinCoins(int levelAfterWin) { return levelAfterWin == kCoinsLevel ? kLevelCo
 void EndOfGame::OnWin() {
     GameC& game = *GameC::Instance();
     // The win state has already advanced Level: 4 here means level 3 was just won.
-    if (const int coins = WinCoins(game.Level()); coins > 0) game.SetCoins(game.Coins() + coins);
+    if (const int coins = WinCoins(game.Level()); coins > 0) game.AddCoins(coins);
     if (game.Level() > kCoinsLevel)
         if (AdsHelper* ads = AdsHelper::Instance()) ads->ShowInterstitial();
     PlanelForm* panel = Panel(game);

@@ -172,7 +172,9 @@ bool PlanelForm::CheckFinishLevelsStack() const {
     // After a win the level number already names the next level: `last` is the one just won.
     const int last = current <= kLastTableLevel ? current - 1 : 1;
     const int next = current <= kLastTableLevel ? current : 2;
-    return won == PackSize(last) || (PackSize(next) == 1 && !EndOffGame);
+    // Reaching or passing the size: a count carried over from a pack of another size (a skip,
+    // the levels past the table) must end its pack too rather than grow for ever.
+    return won >= PackSize(last) || (PackSize(next) == 1 && !EndOffGame);
 }
 
 void PlanelForm::RestartLevel() { StartEndOfGame(EndParam::Restart); }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/core/AudioManagers.h"
 #include "game/core/GameC.h"
+#include "game/core/Saturate.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/PlanelForm.h"
 #include "game/garden/FlowerStand.h"
@@ -48,6 +49,8 @@ void WinState::OnStart() {
             stand->Type = flower->Type();
             stand->Earing = flower->Earing();
             flower->setFlower(stand->Type, stand->Stage, stand->Earing);
+            // The won flower is the player's from now on, also if the game ends before the garden.
+            stand->KeepFlowers();
         } else {
             flower->setFlower(flower->Type(), flower->Stage(), flower->Earing());
         }
@@ -57,8 +60,9 @@ void WinState::OnStart() {
         if (UIForm* win = menu->WinForm.Get()) win->Show();
     PlanelForm* panel = menu ? menu->PlaneForm.Get() : nullptr;
     HideForm(panel);
-    game->SetLevel(game->Level() + 1);
-    game->SaveLoadSystem().Data().PuckLevelsComplite += 1;
+    game->SetLevel(SaturatingAdd(game->Level(), 1));
+    int& won = game->SaveLoadSystem().Data().PuckLevelsComplite;
+    won = SaturatingAdd(won, 1);
     game->SaveLoadSystem().Save();
     if (menu)
         if (RateUsForm* rate = menu->RateUs.Get()) rate->Show();

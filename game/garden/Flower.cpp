@@ -133,7 +133,7 @@ pb::Routine Flower::SpawnCoins() {
             label->transform().SetLocalPosition(from + (to - from) * pb::Clamp01(t));
     }
     if (auto* label = spawnText.Get()) label->gameObject().SetActive(false);
-    if (GameC* game = GameC::Instance()) game->SetCoins(ClampToInt(int64_t(game->Coins()) + amount));
+    if (GameC* game = GameC::Instance()) game->AddCoins(amount);
     if (FlowerStand* stand = Stand()) {
         if (IFlowerShop* shop = stand->FlowerShop()) shop->Check();
         stand->CheckFastButton();

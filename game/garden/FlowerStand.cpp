@@ -137,6 +137,7 @@ void FlowerStand::Init() {
     openShelf = 4;
     SaveLoadData* data = Record();
     if (!data) return;
+    toBring_.clear();
     if (rules_.starterFlower && data->FirstGame) {
         data->FirstGame = false;
         if (PlaceOnFlowerStand* place = Place(0); place && !place->Flower())
@@ -149,9 +150,14 @@ void FlowerStand::Init() {
     }
     for (const ShopSaver& entry : data->Flowers) {
         if (entry.earning == 0) continue;
+        const bool known = entry.Type >= 0 && entry.Type < FlowerModel::kTypes && entry.Stage >= 0 &&
+                           entry.Stage < FlowerModel::StageCount(entry.Type);
+        if (known && entry.place == kNoPlace) {
+            toBring_.push_back({entry.Type, entry.Stage, entry.earning});
+            continue;
+        }
         PlaceOnFlowerStand* place = Place(entry.place);
-        if (!place || entry.Type < 0 || entry.Type >= FlowerModel::kTypes || entry.Stage < 0 ||
-            entry.Stage >= FlowerModel::StageCount(entry.Type)) {
+        if (!place || !known) {
             pb::log::Warning("FlowerStand: skipped a saved flower (type {}, stage {}, place {})", entry.Type,
                              entry.Stage, entry.place);
             continue;
@@ -268,9 +274,15 @@ void FlowerStand::StartScene() {
 
     if (Earing != 0) {
         if (rules_.infoLogs) pb::log::Info("SPAWNNNN");
-        Spawn(Type, Stage, Earing, true);
+        const int earing = Earing;
         Earing = 0;
+        Spawn(Type, Stage, earing, true);
     }
+    // Flowers that were on their way or waiting when the game last ended.
+    const std::vector<game::LastFlower> bring = std::move(toBring_);
+    toBring_.clear();
+    for (const game::LastFlower& f : bring)
+        Spawn(f.Type, f.Stage, f.Earing, true);
 
     for (auto& p : flowerPlaces)
         if (PlaceOnFlowerStand* place = p.Get())
@@ -448,15 +460,53 @@ void FlowerStand::SetWaitingText() {
     if (pb::GameObject* badge = waitingBadge.Get()) badge->SetActive(!waitingFlowers.empty());
 }
 
+void FlowerStand::WriteFlowers(SaveLoadData& data) const {
+    std::vector<FlowerBox*> boxes;
+    gameObject().GetComponentsInChildren(boxes, true);
+    std::vector<ShopSaver> kept(data.Flowers.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const PlaceOnFlowerStand* place = Place(int(i));
+        const Flower* f = place ? place->Flower() : nullptr;
+        if (!f) continue;
+        if (f->Type() != -1) {
+            kept[i] = ShopSaver{f->Type(), f->Stage(), int(i), f->Earning()};
+            continue;
+        }
+        // A gift box is already paid for: it is kept as the flower inside it.
+        for (const FlowerBox* box : boxes)
+            if (box->flower.Get() == f) kept[i] = ShopSaver{box->type, box->stage, int(i), box->earning};
+    }
+    std::vector<game::LastFlower> waiting;
+    for (const auto& h : waitingFlowers)
+        if (const Flower* f = h.Get()) waiting.push_back({f->Type(), f->Stage(), f->Earning()});
+    if (Earing != 0) waiting.push_back({Type, Stage, Earing});
+    waiting.insert(waiting.end(), toBring_.begin(), toBring_.end());
+    size_t free = 0;
+    for (const game::LastFlower& w : waiting) {
+        while (free < kept.size() && kept[free].earning != 0)
+            ++free;
+        if (free == kept.size()) {
+            pb::log::Warning("FlowerStand: no room in the record for a waiting flower (type {}, stage {})", w.Type,
+                             w.Stage);
+            break;
+        }
+        kept[free] = ShopSaver{w.Type, w.Stage, kNoPlace, w.Earing};
+    }
+    data.Flowers = std::move(kept);
+}
+
+void FlowerStand::KeepFlowers() {
+    if (SaveLoadData* data = Record()) WriteFlowers(*data);
+}
+
+void FlowerStand::SaveOnQuit() {
+    if (initialised_) SaveStand();
+}
+
 void FlowerStand::SaveStand() {
     SaveLoadData* data = Record();
     if (!data) return;
-    for (size_t i = 0; i < data->Flowers.size(); ++i) {
-        const PlaceOnFlowerStand* place = Place(int(i));
-        const Flower* f = place ? place->Flower() : nullptr;
-        data->Flowers[i] =
-            f && f->Type() != -1 ? ShopSaver{f->Type(), f->Stage(), int(i), f->Earning()} : ShopSaver{};
-    }
+    WriteFlowers(*data);
     CalculateCoinPerSeconds();
     data->DateTime = pb::DateTime::Now(world().dateTime()).ToBinary();
     SaveRecord();

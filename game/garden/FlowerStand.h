@@ -105,6 +105,15 @@ class FlowerStand : public GameScene {
     void DropWaitingFlower();
     void InstantiateBoxFlower(Flower& f);
     void SaveStand();
+    /// The stand's save when the game quits (nothing before the stand is set up).
+    void SaveOnQuit();
+    /// Writes every flower the player owns into the record without saving it: the flowers on
+    /// their places (an unopened gift box as its flower), then the queued flowers, the flower
+    /// won and not yet brought and those still to be brought after a restart, in free entries
+    /// marked with place kNoPlace.
+    void KeepFlowers();
+    /// `place` of a kept flower that waits for a place.
+    static constexpr int kNoPlace = -1;
     int StartShelfs();
     void BugsShelfs();
     void SpawnButton();
@@ -191,7 +200,11 @@ class FlowerStand : public GameScene {
     void FinishPendingMerges();
     void StartBoostWatch();
 
+    void WriteFlowers(SaveLoadData& data) const;
+
     bool initialised_ = false;
+    // Kept flowers read back at start-up that still wait to be brought to the stand.
+    std::vector<game::LastFlower> toBring_;
     pb::ListenerId focusListener_ = 0;
     pb::RoutineId boostWatch_ = 0;
     // A merge or reveal cut short by the garden closing completes at once instead of leaving

@@ -432,7 +432,7 @@ void FlowerStand::StartBoost() {
     BoosterIndex = 0.5f;
     if (Watering* can = watering.Get()) can->StartAnim();
     if (data->LeykaTime <= 0) data->WateringStartTime = pb::DateTime::Now(world().dateTime()).ToBinary();
-    data->LeykaTime += 30;
+    data->LeykaTime = SaturatingAdd(data->LeykaTime, 30);
     SaveRecord();
     RefreshLastOpen();
     // A boost bought in the open garden ends by the same watch as one found on opening.

@@ -1,4 +1,6 @@
 #pragma once
+#include "game/core/Saturate.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -17,11 +19,6 @@ inline glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, 
 /// Distance in x and y only: how the stand measures reach.
 inline float DistanceXY(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.y - b.y));
-}
-
-/// A 64-bit amount held in the 32-bit range the record and the coin balance use.
-inline int ClampToInt(int64_t v) {
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace game

@@ -52,7 +52,7 @@ void LeykaTime::Update() {
             timer->gameObject().SetActive(true);
             timer->text = GetFormatedTimeSpan(remaining);
         }
-        SetupProgressBar(float(remaining.TotalMinutes()), float(booked), float(booked + 30), remaining);
+        SetupProgressBar(float(remaining.TotalMinutes()), float(booked), float(int64_t(booked) + 30), remaining);
     } else {
         if (pb::UiText* caption = textOpenStage.Get()) caption->text.clear();
         if (pb::UiText* timer = boosterTimerText.Get()) timer->gameObject().SetActive(false);

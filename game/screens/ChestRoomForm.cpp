@@ -9,6 +9,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
+#include "game/core/Saturate.h"
 #include "game/garden/FlowerStand.h"
 #include "game/levels/Ball.h"
 #include "game/screens/CompactNumber.h"
@@ -110,8 +111,8 @@ void ChestRoomForm::OpenChest(pb::Button& b) {
     } else {
         FlowerStand* stand = game->FlowerStand.Get();
         const int earning = stand ? stand->CalculateCoinPerSeconds() : 0;
-        const int reward = earning != 0 ? earning * kRewardSeconds : kRewardSeconds;
-        game->SetCoins(game->Coins() + reward);
+        const int reward = ClampCoins(earning != 0 ? int64_t(earning) * kRewardSeconds : kRewardSeconds);
+        game->AddCoins(reward);
         if (chest) {
             if (pb::UiText* text = chest->CoinText.Get())
                 text->text = earning != 0 ? CostConvert(reward) : "150";

@@ -115,7 +115,7 @@ void MetaForm::Collect() {
     FlowerStand* stand = Stand();
     const int earned = stand ? stand->CollectCoins() : 0;
     if (earned > 0) {
-        game->SetCoins(game->Coins() + earned);
+        game->AddCoins(earned);
         game->SaveLoadSystem().Save();
     }
     CloseDaly();
@@ -129,7 +129,7 @@ void MetaForm::CollectX2() {
         GameC* game = GameC::Instance();
         if (!granted || !game) return;
         FlowerStand* stand = Stand();
-        game->SetCoins(game->Coins() + 2 * (stand ? stand->CollectCoins() : 0));
+        game->AddCoins(2 * int64_t(stand ? stand->CollectCoins() : 0));
         game->SaveLoadSystem().Save();
         if (MetaForm* form = self.Get()) form->CloseDaly();
     });

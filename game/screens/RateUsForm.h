@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "game/flow/UIForm.h"
 
 #include <string>
@@ -25,7 +26,7 @@ public:
     void Rate();
 
     /// Whole seconds of the local clock since 2020-01-01: positive and within 32 bits until 2088.
-    int NowSeconds() const;
+    int64_t NowSeconds() const;
 };
 
 } // namespace game

@@ -20,6 +20,7 @@
 #include "game/screens/MargePanel.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/ProgressBar.h"
+#include "game/screens/SaveNotice.h"
 #include "game/screens/Shop.h"
 #include "game/screens/ShopForm.h"
 #include "game/screens/ShopPanel.h"
@@ -120,6 +121,9 @@ template <typename T> void Grid(const std::string& name) {
 
 void RegisterGarden() {
     Form<CoinsForm>("CoinsForm").Field("CoinsCount", &CoinsForm::CoinsCount);
+    ComponentSchemas::Register<SaveNotice>("SaveNotice")
+        .Field("Panel", &SaveNotice::Panel)
+        .Field("Label", &SaveNotice::Label);
     Form<MargePanel>("MargePanel").Field("FlowerName", &MargePanel::FlowerName);
     Form<ShopForm>("ShopForm");
     Form<MetaForm>("MetaForm")

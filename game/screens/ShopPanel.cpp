@@ -6,10 +6,13 @@
 #include "engine/ui/UiText.h"
 #include "game/core/AudioManagers.h"
 #include "game/core/GameC.h"
+#include "game/core/Saturate.h"
 #include "game/core/SoundIds.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/CompactNumber.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace game {
@@ -23,10 +26,10 @@ void SetShown(const pb::Handle<pb::Button>& b, bool shown) {
 } // namespace
 
 float ShopPanel::PriceAfter(float baseCost, int purchases, bool firstPanel) {
-    float cost = baseCost;
-    for (int i = 0; i < purchases; ++i)
-        cost *= firstPanel ? kFirstPanelFactor : kFactor;
-    return cost;
+    // In closed form: a saved count near the int limit must not cost a loop of that length.
+    // Past the float range the price is infinite, which no balance reaches.
+    const double factor = firstPanel ? kFirstPanelFactor : kFactor;
+    return float(double(baseCost) * std::pow(factor, double(std::max(purchases, 0))));
 }
 
 int* ShopPanel::SavedCount() const {
@@ -47,6 +50,7 @@ void ShopPanel::SetStartParams(const std::string& sprite, int earing, float cost
     type = tab;
     earning = earing;
     currentCost = cost;
+    baseCost = cost;
     firstPanel = first;
     lineNumber = line;
     const int* saved = SavedCount();
@@ -70,9 +74,10 @@ void ShopPanel::BuyButton(int tab) {
             Buy.Notify();
             return;
         }
-        game->SetCoins(game->Coins() - static_cast<int>(currentCost));
-        ++curentStage;
-        currentCost *= firstPanel ? kFirstPanelFactor : kFactor;
+        // The check above keeps the price within the balance, so it fits 64 bits.
+        game->AddCoins(-static_cast<int64_t>(currentCost));
+        curentStage = SaturatingAdd(curentStage, 1);
+        currentCost = PriceAfter(baseCost, curentStage, firstPanel);
         if (int* saved = SavedCount()) *saved = curentStage;
         game->SaveLoadSystem().Save();
         stand->Spawn(tab, lineNumber, earning, false);

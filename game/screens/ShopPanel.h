@@ -32,6 +32,8 @@ class ShopPanel : public pb::Component, public IShopRow {
     int lineNumber = 0;
     int earning = 0;
     float currentCost = 0;
+    /// The row's price before any purchase.
+    float baseCost = 0;
     int curentStage = 0;
     bool firstPanel = false;
     int type = 0;

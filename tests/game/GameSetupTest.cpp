@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/StorageSystem.h"
@@ -24,12 +25,17 @@
 #include "game/core/sounds/GameSounds.h"
 #include "engine/ui/Button.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/ChestRoomState.h"
 #include "game/flow/MetaGameState.h"
 #include "game/flow/MetaGameStateTwo.h"
+#include "game/flow/StartNewGame.h"
+#include "game/screens/SaveNotice.h"
 #include "game/flow/UIForm.h"
 #include "tests/game/GameTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace game;
@@ -42,6 +48,7 @@ class GameRun : public ::testing::Test {
     bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
         Quit();
         world = std::make_unique<pb::World>();
+        if (clock) world->SetDateTimeSource(clock);
         world->AddSystem<pb::InputSystem>();
         auto* physics = world->AddSystem<pb::PhysicsWorld>();
         world->AddSystem<pb::UiSystem>();
@@ -81,7 +88,21 @@ class GameRun : public ::testing::Test {
     }
     GameC& Game() { return *GameC::Instance(); }
 
+    /// Writes a record into the store as an earlier run left it.
+    void StoreRecord(const std::string& text) {
+        pb::KeyValueStore store;
+        ASSERT_TRUE(store.Open((dir.path() / "prefs.db").string()));
+        ASSERT_TRUE(store.SetString("Data", text));
+    }
+    SaveLoadData Stored() {
+        SaveLoadData d;
+        EXPECT_TRUE(SaveLoadData::FromJson(Store().GetString("Data"), d).ok);
+        return d;
+    }
+    const SaveNotice& Notice() { return *world->FindComponent<SaveNotice>(true); }
+
     gametest::TempDir dir;
+    std::shared_ptr<pb::FakeDateTimeSource> clock;
     std::unique_ptr<pb::World> world;
 };
 
@@ -278,4 +299,107 @@ TEST_F(GameRun, TheNextStandButtonOpensTheSecondGardenAndBackReturnsToTheFirst) 
     EXPECT_EQ(dynamic_cast<MetaGameStateTwo*>(State::Current()), nullptr);
     EXPECT_FALSE(second->IsShown());
     EXPECT_FALSE(menu->StageDemoForm.base()->IsShown());
+}
+
+TEST_F(GameRun, QuittingSavesWhatRodeOnTheNextSave) {
+    clock = std::make_shared<pb::FakeDateTimeSource>();
+    clock->Set(2026, 3, 1, 9);
+    ASSERT_TRUE(Launch());
+    Frames(30);
+    SaveLoadData& d = Game().SaveLoadSystem().Data();
+    // A consent answer and a rating prompt change the record without saving it.
+    d.AdsPersonalization = true;
+    d.RateUsLastShowTime = 1234;
+    clock->Advance(pb::TimeSpan::FromHours(1));
+    SaveOnQuit(*world);
+    Quit();
+    ASSERT_TRUE(Launch());
+    EXPECT_TRUE(Stored().AdsPersonalization);
+    EXPECT_EQ(Stored().RateUsLastShowTime, 1234);
+    EXPECT_EQ(pb::DateTime::FromBinary(Stored().DateTime, *clock).Ticks(), pb::DateTime::Now(*clock).Ticks())
+        << "the stand's moment is the moment of quitting";
+}
+
+TEST_F(GameRun, ADamagedStoreIsMovedAsideAndTheGameStartsFreshSayingSo) {
+    const std::string junk(9000, 'Q');
+    std::ofstream(dir.path() / "prefs.db", std::ios::binary) << junk;
+    pb::log::Capture log;
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    std::filesystem::path aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) aside = e.path();
+    ASSERT_FALSE(aside.empty()) << "the damaged file is kept beside the fresh one";
+    std::ifstream in(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+    EXPECT_TRUE(log.Contains(aside.filename().string()));
+    EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
+    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    Frames(int(60 * (SaveNotice::kShownSeconds + 1)));
+    EXPECT_EQ(Notice().Shown(), "") << "the notice goes after a few seconds";
+    EXPECT_FALSE(Stored().Technical) << "the fresh store keeps saves";
+    Quit();
+    EXPECT_EQ(PrintSave(dir.path()), 0);
+    EXPECT_EQ(ResetSave(dir.path()), 0);
+}
+
+TEST_F(GameRun, AFullDiskKeepsTheRecordInMemoryAndSaysSoUntilASaveSucceeds) {
+    ASSERT_TRUE(Launch());
+    // The store may not grow past what it holds now: the first record does not fit.
+    Store().SetSizeLimit(1);
+    pb::log::Capture log;
+    Frames(2);
+    for (int i = 0; i < 50; ++i)
+        Game().AddCoins(10);
+    Frames(1);
+    EXPECT_EQ(Game().Coins(), 500) << "play goes on in memory";
+    EXPECT_FALSE(Store().Has("Data"));
+    EXPECT_TRUE(Game().SaveLoadSystem().SaveFailing());
+    EXPECT_EQ(Notice().Shown(), SaveNotice::kCannotSave);
+    EXPECT_TRUE(log.Contains("disk is full"));
+    EXPECT_EQ(log.Count("disk is full"), 1u) << "a full disk is told once, not at every save";
+    EXPECT_EQ(log.Count("could not be saved"), 1u);
+
+    Store().SetSizeLimit(0);
+    Game().SaveLoadSystem().Save();
+    Frames(1);
+    EXPECT_EQ(Stored().Coins, 500) << "the next save writes what was kept in memory";
+    EXPECT_FALSE(Stored().Technical);
+    EXPECT_EQ(Notice().Shown(), "");
+}
+
+TEST_F(GameRun, ALevelBelowOneInTheRecordPlaysLevelOne) {
+    StoreRecord(R"({"Level":0,"Technical":false,"Coins":-40})");
+    pb::log::Capture log;
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    EXPECT_EQ(Game().Level(), 1);
+    EXPECT_EQ(Game().Coins(), 0);
+    EXPECT_EQ(Store().GetString("Data.corrupt"), R"({"Level":0,"Technical":false,"Coins":-40})");
+}
+
+TEST_F(GameRun, AGameEndedAfterAPacksLastWinResumesAtThePacksEnd) {
+    // Level 3 closes the first pack: its win saved Level 4 and a full count, then the game died.
+    const struct {
+        const char* what;
+        int keys;
+        bool garden;
+    } cases[] = {{"to the garden", 0, true}, {"to the chest room with three keys", 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        StoreRecord(R"({"Level":4,"PuckLevelsComplite":3,"Technical":false,"currentActiveKeys":)" +
+                    std::to_string(c.keys) + "}");
+        ASSERT_TRUE(Launch());
+        Frames(2);
+        EXPECT_EQ(State::CurrentIs<MetaGameState>(), c.garden);
+        EXPECT_EQ(State::CurrentIs<ChestRoomState>(), !c.garden);
+        EXPECT_FALSE(State::CurrentIs<StartNewGame>());
+        if (c.garden) {
+            EXPECT_EQ(Stored().PuckLevelsComplite, 0) << "the next pack counts from 0";
+        }
+        Quit();
+    }
 }

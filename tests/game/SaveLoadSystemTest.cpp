@@ -47,7 +47,7 @@ TEST_F(StoredRecord, SavedRecordComesBackEqualAfterReopening) {
         d.DateTime = static_cast<int64_t>(0x8000000000000000ull | 638712345678901234ull);
         d.WateringStartTime = INT64_MAX;
         d.Level = 85;
-        d.Coins = -5;
+        d.Coins = 2'000'000'000;
         d.Technical = false;
         d.RateUsLastShowTime = 0;
         system.Save();
@@ -112,4 +112,114 @@ TEST_F(StoredRecord, ClearAllMakesTheNextLaunchAFirstLaunch) {
     SaveLoadSystem next(store);
     EXPECT_TRUE(next.Data().Technical);
     EXPECT_EQ(next.Data().Level, 1);
+}
+
+TEST_F(StoredRecord, SaveWritesOnlyWhenTheRecordChanged) {
+    SaveLoadSystem system(store);
+    ASSERT_TRUE(system.Save());
+    // A text only this test writes: an unchanged record must leave it in place.
+    const std::string marker = "written behind the record's back";
+    const struct {
+        const char* field;
+        void (*change)(SaveLoadData&);
+    } changes[] = {
+        {"Level", [](SaveLoadData& d) { d.Level += 1; }},
+        {"Coins", [](SaveLoadData& d) { d.Coins += 7; }},
+        {"Settings.VibrationEnabled", [](SaveLoadData& d) { d.Settings.VibrationEnabled = false; }},
+        {"Flowers[15].earning", [](SaveLoadData& d) { d.Flowers[15].earning = 3; }},
+        {"ShopPanelsDataTwo[4].panel[17]", [](SaveLoadData& d) { d.ShopPanelsDataTwo[4].panel[17] = 1; }},
+        {"DateTime", [](SaveLoadData& d) { d.DateTime += 1; }},
+        {"lastFlower.Earing", [](SaveLoadData& d) { d.lastFlower.Earing = 9; }},
+        {"RateUsLastShowTime", [](SaveLoadData& d) { d.RateUsLastShowTime = 5; }},
+    };
+    for (const auto& c : changes) {
+        ASSERT_TRUE(store.SetString(SaveLoadSystem::DataKey, marker));
+        EXPECT_TRUE(system.Save());
+        EXPECT_EQ(store.GetString(SaveLoadSystem::DataKey), marker) << "unchanged record, before " << c.field;
+        c.change(system.Data());
+        EXPECT_TRUE(system.Save());
+        EXPECT_EQ(store.GetString(SaveLoadSystem::DataKey), system.Data().ToJson()) << c.field;
+    }
+}
+
+TEST_F(StoredRecord, AFailedSaveIsTriedAgainEvenIfTheRecordDoesNotChange) {
+    SaveLoadSystem system(store);
+    store.SetSizeLimit(1);
+    system.Data().Level = 12;
+    EXPECT_FALSE(system.Save());
+    EXPECT_TRUE(system.SaveFailing());
+    EXPECT_EQ(system.Data().Level, 12) << "kept in memory";
+    EXPECT_FALSE(system.Save()) << "still full";
+    store.SetSizeLimit(0);
+    EXPECT_TRUE(system.Save());
+    EXPECT_FALSE(system.SaveFailing());
+    Reopen();
+    EXPECT_EQ(SaveLoadSystem(store).Data().Level, 12);
+}
+
+TEST_F(StoredRecord, APartlyWrongRecordIsKeptAsideClampedAndNamed) {
+    const struct {
+        std::string text;
+        std::vector<std::string> fields; // named in the log
+        void (*check)(const SaveLoadData&);
+    } cases[] = {
+        {R"({"Level":"31","Coins":40})", {"Level"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Level, 1);
+             EXPECT_EQ(d.Coins, 40);
+         }},
+        {R"({"Coins":1.5,"Level":6})", {"Coins"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Coins, 0);
+             EXPECT_EQ(d.Level, 6);
+         }},
+        {R"({"Flowers":{},"Level":3})", {"Flowers"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Flowers.size(), 16u);
+             EXPECT_EQ(d.Level, 3);
+         }},
+        {R"({"Level":0,"Coins":-20,"currentActiveKeys":99})", {"Level", "Coins", "currentActiveKeys"},
+         [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Level, 1);
+             EXPECT_EQ(d.Coins, 0);
+             EXPECT_EQ(d.currentActiveKeys, 3);
+         }},
+        {R"({"Coins":10000000000,"Level":-2147483648})", {"Coins", "Level"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Coins, 0) << "a number past the int range is not wrapped";
+             EXPECT_EQ(d.Level, 1);
+         }},
+        {R"({"ShopPanelsDataa":[{"panel":[-4,2]}],"shopStagesOpen":0,"PuckLevelsComplite":-1})",
+         {"ShopPanelsDataa[0].panel[0]", "shopStagesOpen", "PuckLevelsComplite"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.ShopPanelsDataa[0].panel[0], 0);
+             EXPECT_EQ(d.ShopPanelsDataa[0].panel[1], 2);
+             EXPECT_EQ(d.shopStagesOpen, 1);
+             EXPECT_EQ(d.PuckLevelsComplite, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        store.DeleteAll();
+        store.SetString(SaveLoadSystem::DataKey, c.text);
+        pb::log::Capture log;
+        SaveLoadSystem system(store);
+        c.check(system.Data());
+        EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), c.text) << "the original is kept before any save";
+        for (const std::string& field : c.fields)
+            EXPECT_TRUE(log.Contains(field)) << field;
+        system.Save();
+        EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), c.text);
+    }
+}
+
+TEST_F(StoredRecord, TextNestedTooDeepIsRefusedAsUnreadable) {
+    for (const std::string& deep : {R"({"Level":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                                    std::string(100000, '{')}) {
+        store.SetString(SaveLoadSystem::DataKey, deep);
+        pb::log::Capture log;
+        SaveLoadSystem system(store);
+        EXPECT_EQ(system.Data(), SaveLoadData{});
+        EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), deep);
+        EXPECT_TRUE(log.Contains("nested deeper"));
+    }
+    // Brackets inside a text value are not nesting.
+    SaveLoadData d;
+    EXPECT_TRUE(SaveLoadData::FromJson(R"({"Level":5,"note":")" + std::string(500, '[') + R"("})", d).ok);
+    EXPECT_EQ(d.Level, 5);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
@@ -177,4 +178,90 @@ TEST_F(KeyValueStoreTest, StoreThatCannotOpenIsEmptyAndLogsOnce) {
         store.Flush();
         EXPECT_EQ(capture.Lines().size(), 1u) << path;
     }
+}
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
+    // A real store with a few pages of data, checkpointed into its file.
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(path_));
+        for (int i = 0; i < 40; ++i)
+            store.SetString("key" + std::to_string(i), std::string(900, char('a' + i % 26)));
+        store.Flush();
+    }
+    const std::string good = ReadAll(path_);
+    ASSERT_GT(good.size(), 4u * 4096);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", std::string(12000, '\x5a')},
+        {"truncated inside its header", good.substr(0, 60)},
+        {"a bad header", "not a database!" + good.substr(15)},
+        {"a damaged table page", good.substr(0, 2 * 4096) + std::string(4096, '\xff') + good.substr(3 * 4096)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
+        WriteAll(path_, c.bytes);
+        log::Capture capture;
+        KeyValueStore store;
+        const KeyValueStore::Recovery r = store.OpenRecovering(path_);
+        ASSERT_TRUE(r.open);
+        ASSERT_FALSE(r.movedAside.empty());
+        EXPECT_EQ(fs::path(r.movedAside).parent_path(), dir_);
+        EXPECT_EQ(fs::path(r.movedAside).filename().string().rfind("prefs.db.damaged-", 0), 0u) << r.movedAside;
+        EXPECT_EQ(ReadAll(r.movedAside), c.bytes) << "the damaged bytes are kept as they were";
+        EXPECT_TRUE(capture.Contains(r.movedAside));
+        EXPECT_FALSE(store.Has("key1")) << "the fresh store starts empty";
+        EXPECT_TRUE(store.SetString("Data", "{}"));
+        EXPECT_EQ(store.GetString("Data"), "{}");
+    }
+}
+
+TEST_F(KeyValueStoreTest, AStoreThatIsOnlyUnavailableIsNeverMovedAside) {
+    const fs::path missing = dir_ / "no" / "such" / "folder" / "prefs.db";
+    KeyValueStore store;
+    const KeyValueStore::Recovery r = store.OpenRecovering(missing.string());
+    EXPECT_FALSE(r.open);
+    EXPECT_TRUE(r.movedAside.empty());
+    EXPECT_EQ(store.lastOpenFailure(), KeyValueStore::OpenFailure::Unavailable);
+
+    KeyValueStore good;
+    ASSERT_TRUE(good.OpenRecovering(path_).open);
+    EXPECT_EQ(good.lastOpenFailure(), KeyValueStore::OpenFailure::None);
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << "a sound file opens in place";
+}
+
+TEST_F(KeyValueStoreTest, WritesPastTheSizeLimitFailUntilThereIsRoomAgain) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(path_));
+    store.SetSizeLimit(1);
+    log::Capture capture;
+    const std::string big(20000, 'g');
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(store.SetString("garden", big));
+    EXPECT_FALSE(store.Has("garden"));
+    EXPECT_EQ(capture.Count("full"), 1u) << "a run of failing writes is logged once";
+    EXPECT_TRUE(store.SetInt("small", 3)) << "what still fits is written";
+
+    store.SetSizeLimit(0);
+    EXPECT_TRUE(store.SetString("garden", big));
+    EXPECT_EQ(store.GetString("garden"), big);
+    EXPECT_TRUE(capture.Contains("writes succeed again"));
 }

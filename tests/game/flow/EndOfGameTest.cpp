@@ -37,6 +37,10 @@ TEST(CheckFinishLevelsStack, FollowsThePackOfTheLevelJustWonAndTheOneToCome) {
         {"last table level uses entries 117 and 118", 118, 3, false, true},
         {"from level 119 on entries 1 and 2 decide", 119, 3, false, true},
         {"from level 119 on, short of entry 1", 250, 2, false, false},
+        // A count may pass the size: a skipped last level carries it into a smaller pack, and
+        // the last table pack (of 4 here) is followed by packs the size of entry 1 (3).
+        {"a count past the size of the pack just won", 7, 5, false, true},
+        {"level 119 after a last table pack larger than entry 1", 119, 4, false, true},
     };
     FlowWorld w({kPacks});
     for (const PackCase& c : cases) {
@@ -162,4 +166,36 @@ TEST_F(EndOfGameBranches, TheLevelPanelButtonsEndTheLevel) {
     ASSERT_NE(garden, nullptr);
     EXPECT_FALSE(garden->levelComplite);
     EXPECT_EQ(w.game->Level(), 5);
+}
+
+TEST(PackHandOver, AGameEndedOnThePacksLastWinScreenStartsTheNextPackFromZero) {
+    FlowWorld w({kPacks});
+    // Level 3 closes the first pack; the game dies on its win screen.
+    w.game->SetLevel(4);
+    w.Record().PuckLevelsComplite = 3;
+    w.game->SaveLoadSystem().Save();
+    w.Restart();
+    ASSERT_EQ(w.Record().PuckLevelsComplite, 3);
+    EXPECT_TRUE(w.game->ResumeFinishedPack());
+    EXPECT_TRUE(State::CurrentIs<MetaGameState>());
+    EXPECT_EQ(w.Record().PuckLevelsComplite, 0);
+    w.Restart();
+    EXPECT_EQ(w.Record().PuckLevelsComplite, 0) << "saved";
+    EXPECT_FALSE(w.game->ResumeFinishedPack()) << "a settled pack is not resumed twice";
+    // The next pack (levels 4 to 7) ends after exactly four wins.
+    for (int win = 1; win <= 4; ++win) {
+        w.panel->Show();
+        w.panel->EndOffGame = false;
+        w.game->SetLevel(w.game->Level() + 1);
+        w.Record().PuckLevelsComplite += 1;
+        EXPECT_EQ(w.panel->CheckFinishLevelsStack(), win == 4) << "win " << win;
+    }
+}
+
+TEST(PackHandOver, AGameInTheMiddleOfAPackIsNotResumed) {
+    FlowWorld w({kPacks});
+    w.game->SetLevel(6);
+    w.Record().PuckLevelsComplite = 2;
+    EXPECT_FALSE(w.game->ResumeFinishedPack());
+    EXPECT_EQ(w.Record().PuckLevelsComplite, 2);
 }

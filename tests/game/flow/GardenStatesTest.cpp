@@ -26,7 +26,7 @@ TEST(ChestRoomState, TheExitAndThePackDecideWhereThePlayerGoes) {
         {Exit::NoThanks, 1, false, 1},
         {Exit::NoThanks, 3, true, 0},
         {Exit::Continue, 1, true, 1},
-        {Exit::Continue, 3, true, 3},
+        {Exit::Continue, 3, true, 0}, // a finished pack is settled on either way out
     };
     for (const auto& c : cases) {
         ScreenWorld w;

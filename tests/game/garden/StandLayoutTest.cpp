@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(ByStage, ShelfLayout,
                                            ShelfCase{6, 16, {false, false, false}, -1, -1},
                                            ShelfCase{40, 16, {false, false, false}, -1, -1}));
 
-TEST(StandRecord, RestoresSavedFlowersAndSavesPlaceholdersAsEmpty) {
+TEST(StandRecord, RestoresSavedFlowersAndSavesAGiftBoxAsItsFlower) {
     GardenWorld g;
     g.Record().Flowers[2] = {1, 3, 2, 230};
     g.Record().Flowers[5] = {0, 0, 5, 0}; // earning 0: an empty entry
@@ -75,7 +75,7 @@ TEST(StandRecord, RestoresSavedFlowersAndSavesPlaceholdersAsEmpty) {
     ASSERT_NE(g.At(0), nullptr);
     EXPECT_EQ(g.At(0)->Type(), -1);
     g.stand->SaveStand();
-    EXPECT_EQ(g.Record().Flowers[0], game::ShopSaver{});
+    EXPECT_EQ(g.Record().Flowers[0], (game::ShopSaver{0, 2, 0, 13})) << "the unopened box is already paid for";
     EXPECT_EQ(g.Record().Flowers[2], (game::ShopSaver{1, 3, 2, 230}));
     // The rate counts the placeholder of the unopened box too.
     EXPECT_EQ(g.Record().TotalEarningPerSecond, 230 + 13);

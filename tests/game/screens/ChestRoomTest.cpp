@@ -6,6 +6,7 @@
 #include "game/flow/ChestRoomState.h"
 #include "game/flow/MetaGameState.h"
 #include "game/screens/ChestRoomForm.h"
+#include "game/core/Saturate.h"
 #include "game/screens/Skins.h"
 #include "tests/game/screens/ScreenTestWorld.h"
 
@@ -150,3 +151,16 @@ TEST_F(ChestRoomTest, LeavingResetsTheRoomForTheNextVisit) {
 }
 
 } // namespace
+
+TEST_F(ChestRoomTest, ARichGardensChestFillsTheBalanceToTheCapAndNoFurther) {
+    // 150 seconds of this stand's rate is far past the int range.
+    w.PutFlower(0, 900'000'000);
+    w.PutFlower(1, 900'000'000);
+    Enter();
+    w.game->SetCoins(game::kMaxCoins - 5);
+    for (int i : {0, 1, 2}) {
+        Open(i);
+        EXPECT_EQ(w.game->Coins(), game::kMaxCoins) << "chest " << i;
+    }
+    EXPECT_EQ(w.Record().Coins, game::kMaxCoins);
+}

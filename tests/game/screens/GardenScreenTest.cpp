@@ -6,6 +6,7 @@
 #include "game/core/State.h"
 #include "game/flow/MetaGameState.h"
 #include "game/flow/StartNewGame.h"
+#include "game/core/Saturate.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/Tutor3.h"
@@ -188,3 +189,17 @@ TEST(GardenTutorial, StartsOnceAtLevelFourAndLeadsFromBuyToMergeToPlay) {
 }
 
 } // namespace
+
+TEST_F(GardenScreenTest, WelcomeBackCoinsStopAtTheCap) {
+    w.PutFlower(0, 2'000'000'000);
+    w.PutFlower(1, 2'000'000'000);
+    w.stand->lastTime = game::FlowerStand::kMaxAwaySeconds;
+    for (const int start : {0, game::kMaxCoins - 1, game::kMaxCoins}) {
+        w.game->SetCoins(start);
+        garden().Collect();
+        EXPECT_EQ(w.game->Coins(), game::kMaxCoins) << "from " << start;
+    }
+    // The negative side: a purchase can never take the balance below nothing.
+    w.game->AddCoins(-int64_t(game::kMaxCoins) * 3);
+    EXPECT_EQ(w.game->Coins(), 0);
+}

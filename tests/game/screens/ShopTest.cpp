@@ -3,6 +3,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "game/core/Saturate.h"
 #include "game/garden/FlowerStand.h"
 #include "game/garden/ShopPanels.h"
 #include "game/screens/MetaForm.h"
@@ -11,7 +12,9 @@
 #include "game/screens/ShopPanel.h"
 #include "tests/game/screens/ScreenTestWorld.h"
 
+#include <cmath>
 #include <fmt/format.h>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,3 +197,18 @@ TEST_F(ShopTest, ARowBoughtThroughItsButtonIsChargedToItsTab) {
 }
 
 } // namespace
+
+TEST_F(ShopTest, AHugeSavedCountPricesTheRowBeyondAnyBalanceWithoutALoop) {
+    for (const int purchases : {1000, std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+        ShopPanel& row = Priced(false, purchases);
+        EXPECT_TRUE(std::isinf(row.currentCost)) << purchases;
+        w.game->SetCoins(game::kMaxCoins);
+        row.BuyButton(0);
+        EXPECT_EQ(w.game->Coins(), game::kMaxCoins) << "nothing is bought at " << purchases;
+        EXPECT_EQ(w.Record().ShopPanelsDataa[0].panel[1], purchases);
+    }
+    // The closed form agrees with buying one at a time.
+    float stepwise = 100;
+    for (int n = 0; n < 30; ++n, stepwise *= ShopPanel::kFactor)
+        EXPECT_NEAR(ShopPanel::PriceAfter(100, n, false), stepwise, stepwise * 1e-5f) << n;
+}
