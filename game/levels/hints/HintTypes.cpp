@@ -2,7 +2,10 @@
 
 #include "engine/data/Schema.h"
 #include "game/levels/BallGameScene.h"
+#include "game/levels/controls/CircleRotate.h"
 #include "game/levels/controls/Pin.h"
+#include "game/levels/controls/Platform.h"
+#include "game/levels/controls/Switch.h"
 #include "game/levels/hints/FingerTutorial.h"
 #include "game/levels/hints/TutorialTrigger.h"
 
@@ -13,7 +16,10 @@ void RegisterHintTypes() {
     ComponentSchemas::Register<TutorialTrigger>("TutorialTrigger")
         .Field("gameScene", &TutorialTrigger::gameScene)
         .Field("targetPin", &TutorialTrigger::targetPin)
-        .Field("tutorTemplate", &TutorialTrigger::tutorTemplate);
+        .Field("cirpleTarget", &TutorialTrigger::cirpleTarget)
+        .Field("targetSwitch", &TutorialTrigger::targetSwitch)
+        .Field("tutorTemplate", &TutorialTrigger::tutorTemplate)
+        .Field("targetHandle", &TutorialTrigger::targetHandle);
     ComponentSchemas::Register<FingerTutorial>("FingerTutorial")
         .Field("startSize", &FingerTutorial::startSize)
         .Field("secondSize", &FingerTutorial::secondSize)

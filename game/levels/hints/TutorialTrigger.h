@@ -12,7 +12,11 @@ class GameObject;
 namespace game {
 
 class BallGameScene;
+class CircleRotate;
+class GameElement;
 class Pin;
+class PlatformHandle;
+class Switch;
 
 /// An invisible volume in the balls' path. The first ball to reach it locks every control of
 /// the level but the one to teach and shows a tapping hand at it; once the player has used
@@ -21,8 +25,13 @@ class Pin;
 class TutorialTrigger : public pb::Component {
   public:
     pb::Handle<BallGameScene> gameScene;
+    /// The control to teach: exactly one is expected; with several, the first of pin, disc,
+    /// switch and handle is taught.
     pb::Handle<Pin> targetPin;
+    pb::Handle<CircleRotate> cirpleTarget;
+    pb::Handle<Switch> targetSwitch;
     pb::TemplateRef tutorTemplate;
+    pb::Handle<PlatformHandle> targetHandle;
     pb::Handle<pb::GameObject> _currTutor;
     /// Armed until the first ball fires it.
     bool ready = true;
@@ -33,6 +42,8 @@ class TutorialTrigger : public pb::Component {
 
     /// The taught control has been used.
     void EndTutor();
+    /// The taught disc finished its half turn.
+    void EndTutorCircle();
     /// Unlocks every control of the level (a second after EndTutor).
     void ReturnToGame();
 
@@ -42,11 +53,17 @@ class TutorialTrigger : public pb::Component {
     bool Showing() const { return showing_; }
 
   private:
-    bool HasTarget() const;
+    enum class Taught { None, Pin, Disc, Switch, Handle };
+    Taught Target() const;
+    /// The taught control, as the element the hand stands at.
+    const GameElement* TargetElement() const;
     bool TargetUsable() const;
+    bool TargetUsedUp() const;
     void StopListening();
+    void Fire();
 
     bool showing_ = false;
+    bool waitingForPlay_ = false;
 };
 
 } // namespace game

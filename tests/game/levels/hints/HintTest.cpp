@@ -3,12 +3,16 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/levels/BallGameScene.h"
+#include "game/levels/controls/CircleRotate.h"
 #include "game/levels/controls/Pin.h"
+#include "game/levels/controls/Platform.h"
+#include "game/levels/controls/Switch.h"
 #include "game/levels/hints/FingerTutorial.h"
 #include "game/levels/hints/TutorialTrigger.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 using namespace game;
@@ -32,6 +36,7 @@ class HintTest : public ::testing::Test {
             w.scene->Controls.emplace_back(p);
         }
         w.scene->OnControls(true); // play has started
+        w.scene->started = true;
         w.scene->UpdateZzeroPlane();
         pb::GameObject* volume = w.world.CreateObject("Hint", w.root);
         volume->transform().SetPosition({0, -3, 0});
@@ -131,6 +136,21 @@ TEST_F(HintTest, APinSpringingBackWhenTheHintLocksTheLevelStaysLocked) {
     EXPECT_TRUE(other->Interactable());
 }
 
+TEST_F(HintTest, ABallSettlingInTheVolumeBeforePlayStartsFiresTheHintOnlyOncePlayHasStarted) {
+    w.scene->started = false;
+    w.scene->OnControls(false);
+    DropBall();
+    EXPECT_FALSE(trigger->Showing());
+    EXPECT_FALSE(trigger->_currTutor);
+    // What the level does when play starts, then the hint on top of it.
+    w.scene->OnControls(true);
+    w.scene->started = true;
+    w.Step();
+    EXPECT_TRUE(trigger->Showing());
+    EXPECT_TRUE(taught->Interactable());
+    EXPECT_FALSE(other->Interactable());
+}
+
 TEST_F(HintTest, ATriggerWithoutATargetIgnoresBalls) {
     trigger->targetPin = nullptr;
     DropBall();
@@ -152,6 +172,78 @@ TEST_F(HintTest, ALevelUnloadedDuringTheHintLeavesNothingBehind) {
     EXPECT_FALSE(old);
     EXPECT_FALSE(other->Interactable()) << "the gone hint's delayed hand-back must not unlock the level";
 }
+
+// The other controls a hint can teach, each built bare at (2, 4, 0): how the trigger points at
+// it, where the hand stands, and how a use of it hands the level back.
+struct TargetCase {
+    const char* name;
+    glm::vec3 handOffset;
+    // Builds the control, sets it as the trigger's target and returns what a tap does.
+    std::function<std::function<void()>(LevelTestWorld&, TutorialTrigger&)> build;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+pb::GameObject* ControlObject(LevelTestWorld& w, const char* name) {
+    pb::GameObject* g = w.world.CreateObject(name, w.root);
+    g->transform().SetPosition({2, 4, 0});
+    return g;
+}
+
+class HintTargets : public HintTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(HintTargets, PointTheHandAtTheControlAndHandTheLevelBackAfterItsUse) {
+    const TargetCase& c = GetParam();
+    trigger->targetPin = nullptr;
+    const std::function<void()> use = c.build(w, *trigger);
+    w.scene->OnControls(true);
+    DropBall();
+    ASSERT_TRUE(trigger->Showing());
+    ASSERT_TRUE(trigger->_currTutor);
+    EXPECT_EQ(trigger->_currTutor->transform().position(), glm::vec3(2, 4, 0) + c.handOffset);
+    EXPECT_FALSE(other->Interactable());
+    EXPECT_FALSE(taught->Interactable());
+    use();
+    w.StepSeconds(0.8f);
+    EXPECT_FALSE(trigger->_currTutor) << "the hand leaves at the end of the control's move";
+    EXPECT_FALSE(other->Interactable());
+    w.StepSeconds(1.1f);
+    EXPECT_TRUE(other->Interactable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, HintTargets,
+    ::testing::Values(
+        TargetCase{"disc", {0, -1.5f, -1},
+                   [](LevelTestWorld& w, TutorialTrigger& t) -> std::function<void()> {
+                       pb::GameObject* g = ControlObject(w, "Disc");
+                       auto* disc = g->AddComponent<CircleRotate>();
+                       disc->Body = w.world.CreateObject("Body", g)->AddComponent<GameElement>();
+                       disc->Init();
+                       w.scene->Controls.emplace_back(disc);
+                       t.cirpleTarget = disc;
+                       return [disc] { disc->Tap(); };
+                   }},
+        TargetCase{"switch", {0, 0, -1},
+                   [](LevelTestWorld& w, TutorialTrigger& t) -> std::function<void()> {
+                       pb::GameObject* g = ControlObject(w, "Switch");
+                       auto* lever = g->AddComponent<Switch>();
+                       lever->Handle = w.world.CreateObject("Handle", g)->AddComponent<SwitchHandle>();
+                       lever->Init();
+                       w.scene->Controls.emplace_back(lever);
+                       t.targetSwitch = lever;
+                       return [lever] { lever->Handle->Tap(); };
+                   }},
+        TargetCase{"platform handle", {-3, 0, -1},
+                   [](LevelTestWorld& w, TutorialTrigger& t) -> std::function<void()> {
+                       auto* handle = ControlObject(w, "Handle")->AddComponent<PlatformHandle>();
+                       handle->Init();
+                       w.scene->Controls.emplace_back(handle);
+                       t.targetHandle = handle;
+                       return [handle] { handle->Tap(); };
+                   }}));
 
 TEST(FingerTutorial, GrowsInTapsTwiceAndShrinksOutInAboutFiveAndAHalfSeconds) {
     LevelTestWorld w;
