@@ -9,6 +9,7 @@
 #include "game/levels/LevelNumbersFlowers.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/MagnetAura.h"
+#include "game/levels/hazards/HazardPieces.h"
 
 #include <algorithm>
 
@@ -41,6 +42,9 @@ int Box::BallsToWin() const {
 }
 
 void Box::OnTriggerEnter(pb::Collider& other) {
+    // Water, lava and bombs pour and fall like balls; counted, a pool poured into the pot
+    // would win a level with no ball in it.
+    if (IsHazardPiece(other)) return;
     if (Ball* ball = BallOf(other)) ball->DestroyBall(DestroySource::Pot);
     ++Count;
     if (FlowerCore* flower = currentFlower.Get()) flower->SetCountToFinish(std::max(BallsToWin() - Count, 0));

@@ -3,6 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "game/levels/Ball.h"
+#include "game/levels/hazards/HazardPieces.h"
 
 #include <cmath>
 
@@ -22,6 +23,8 @@ bool Field::IsObjectInField(const pb::Transform& node) const {
 
 void Field::OnTriggerEnter(pb::Collider& other) {
     if (Ball* ball = BallOf(other)) ball->DestroyBall(DestroySource::None);
+    // Water, lava and bombs that leave the board would otherwise fall for the rest of the level.
+    DropHazardPiece(other);
 }
 
 } // namespace game

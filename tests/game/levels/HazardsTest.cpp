@@ -8,6 +8,7 @@
 #include "game/core/GameBackManager.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
+#include "game/levels/Field.h"
 #include "game/levels/hazards/ArchimedForce.h"
 #include "game/levels/hazards/BallSeporate.h"
 #include "game/levels/hazards/Bamper.h"
@@ -428,4 +429,30 @@ TEST_F(HazardTest, TheBackdropShowsTheWaterAndLavaCamerasAndPicturesExactlyWhenT
     manager->WaterCamera->gameObject().SetActive(true);
     manager->LateUpdate();
     EXPECT_FLOAT_EQ(manager->WaterCamera->fieldOfView, 40.0f) << "the water is seen through the level camera's lens";
+}
+
+// ---- the pot and the field ----------------------------------------------------------------------
+
+TEST_F(HazardTest, ThePotCountsNoWaterLavaOrBombAndTheFieldTakesThemOutOfTheLevel) {
+    Box* pot = w.AddPot({0, -3, 0});
+    pb::GameObject* fieldObject = Object("Field", {0, -6, 0});
+    fieldObject->AddComponent<pb::BoxCollider>(glm::vec3(20, 1, 1))->SetTrigger(true);
+    Field* field = fieldObject->AddComponent<Field>();
+    field->Rect = glm::vec2(2, 20);
+    w.scene->Field = field;
+    const pb::Handle<Water> water(Piece<Water>({-0.4f, 0, 0}));
+    const pb::Handle<Lava> lava(Piece<Lava>({0.4f, 0, 0}));
+    Bomb* bomb = AddBomb({0, 1, 0});
+    const pb::Handle<Ball> ball(w.AddBall({0, 2, 0}));
+    Play();
+    w.StepSeconds(1.5f);
+
+    EXPECT_EQ(pot->Count, 1) << "only the ball counts";
+    EXPECT_FALSE(ball);
+    EXPECT_FALSE(water);
+    EXPECT_FALSE(lava);
+    EXPECT_TRUE(w.scene->Waters.empty());
+    EXPECT_TRUE(w.scene->Lava.empty());
+    EXPECT_FALSE(bomb->Visible()) << "a bomb that left the board is put away";
+    EXPECT_EQ(w.Effects(EffectsCollection::FireExplosion), 0);
 }

@@ -11,15 +11,21 @@ using leveltest::LevelPlayer;
 
 namespace {
 
-int ShippedLevels() {
-    int n = 0;
-    while (std::filesystem::exists(LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n + 1) + ".json"))) ++n;
-    return n;
+// Every level file there is: a pack of levels may be made while the one before it is still
+// being laid out, so the numbers need not run without a gap.
+constexpr int kHighestLevelFile = 200;
+
+std::vector<int> LevelFiles() {
+    std::vector<int> out;
+    for (int n = 1; n <= kHighestLevelFile; ++n)
+        if (std::filesystem::exists(LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")))
+            out.push_back(n);
+    return out;
 }
 
 std::vector<int> LevelsWithAMistake() {
     std::vector<int> out;
-    for (int n = 1; n <= ShippedLevels(); ++n) {
+    for (int n : LevelFiles()) {
         const auto file = LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json");
         if (pb::DataDocument::Load(file, file.string()).root().Has("mistake")) out.push_back(n);
     }
@@ -62,5 +68,5 @@ TEST_P(LevelMistake, TheRecordedMistakeLoses) {
     EXPECT_EQ(r.result, WinConditions::Lose) << "level " << GetParam() << ": " << r.inPot << "/" << r.maxBalls;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::Range(1, ShippedLevels() + 1));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::ValuesIn(LevelFiles()));
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelMistake, ::testing::ValuesIn(LevelsWithAMistake()));
