@@ -19,19 +19,9 @@ FlowerStandTwo::FlowerStandTwo() {
 }
 
 int FlowerStandTwo::MergeLimit(int type) {
-    switch (type) {
-    case 0:
-        return 9;
-    case 1:
-        return 11;
-    case 2:
-        return 13;
-    case 3:
-    case 4:
-        return 15;
-    default:
-        return -1;
-    }
+    // The same limits as the first stand, and incognito flowers (type 4) up to stage 14 too.
+    constexpr int kIncognito = 4;
+    return type == kIncognito ? 15 : FlowerStand::MergeLimit(type);
 }
 
 } // namespace game
