@@ -285,6 +285,7 @@ void World::EndOfFrame() {
                 for (auto& r : scene.roots_) Destroy(r.get());
                 FreeDestroyed();
                 std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+                OnSceneLoadFailed.Notify(p.name);
                 continue;
             }
             scene.loaded_ = true;

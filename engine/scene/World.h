@@ -77,6 +77,8 @@ public:
     /// Destroys the scene's objects at the end of this frame; unknown names are ignored.
     void UnloadSceneAsync(std::string_view name);
     Event<Scene&> OnSceneLoaded;
+    /// A scene asked for by LoadSceneAsync that could not be built (its error is logged); by name.
+    Event<const std::string&> OnSceneLoadFailed;
 
     template <typename T, typename... Args>
     T* AddSystem(Args&&... args) {

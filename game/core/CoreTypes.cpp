@@ -14,6 +14,7 @@
 #include "game/core/GameScene.h"
 #include "game/core/InputController.h"
 #include "game/core/LevelManager.h"
+#include "game/core/Notice.h"
 #include "game/core/SceneRefField.h"
 #include "game/flow/ButtonUIForm.h"
 #include "game/flow/MenuUI.h"
@@ -124,7 +125,12 @@ void RegisterForms() {
                   .Field("ChestRoom", &MenuUI::ChestRoom)
                   .Field("ShopForm", &MenuUI::ShopForm)
                   .Field("ShopFormTwo", &MenuUI::ShopFormTwo)
-                  .Field("tapToPin", &MenuUI::tapToPin);
+                  .Field("tapToPin", &MenuUI::tapToPin)
+                  .Field("Notice", &MenuUI::Notice);
+    ComponentSchemas::Register<Notice>("Notice")
+        .Field("panel", &Notice::panel)
+        .Field("text", &Notice::text)
+        .Field("seconds", &Notice::seconds);
     RefField(m, "settingsUI", &MenuUI::settingsUI, "SettingsUI");
     RefField(m, "Tutorial", &MenuUI::Tutorial, "Tutorial");
     RefField(m, "StageProgress", &MenuUI::StageProgress, "StageProgress");

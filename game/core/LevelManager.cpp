@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/core/GameC.h"
+#include "game/core/Notice.h"
+#include "game/flow/MenuUI.h"
 
 #include <cstdint>
 
@@ -17,15 +20,16 @@ void LevelManager::LoadLevel(int level, std::function<void()> loadSceneCallback)
     LoadSceneCallback = std::move(loadSceneCallback);
     curLevel = SceneNumber(level, MaxLevels);
     pb::log::Info("ADD Listener");
-    if (subscription_) world().OnSceneLoaded.Unsubscribe(subscription_);
+    Unsubscribe();
     subscription_ = world().OnSceneLoaded.Subscribe([this](pb::Scene&) { OnSceneLoaded(); }, this);
-    world().LoadSceneAsync(SceneToLoad.empty() ? "Level_" + std::to_string(curLevel) : SceneToLoad);
+    failure_ = world().OnSceneLoadFailed.Subscribe([this](const std::string& s) { OnSceneLoadFailed(s); }, this);
+    requested_ = SceneToLoad.empty() ? "Level_" + std::to_string(curLevel) : SceneToLoad;
+    world().LoadSceneAsync(requested_);
 }
 
 void LevelManager::OnSceneLoaded() {
     pb::log::Info("OnSceneLoaded EVENT");
-    world().OnSceneLoaded.Unsubscribe(subscription_);
-    subscription_ = 0;
+    Unsubscribe();
     if (LoadSceneCallback) {
         auto cb = LoadSceneCallback;
         cb();
@@ -36,9 +40,35 @@ void LevelManager::UnloadLevel() {
     world().UnloadSceneAsync("Level_" + std::to_string(curLevel));
 }
 
-void LevelManager::OnDisable() {
-    if (subscription_) world().OnSceneLoaded.Unsubscribe(subscription_);
-    subscription_ = 0;
+// A level that cannot be built would leave the loading screen up for ever: the player is told
+// and gets the first level, which the content check at start-up vouches for.
+void LevelManager::OnSceneLoadFailed(const std::string& scene) {
+    if (scene != requested_) return;
+    if (scene == "Level_1") {
+        pb::log::Error("LevelManager: Level_1 cannot be loaded either; no level to play");
+        Unsubscribe();
+        Tell(BrokenMessage);
+        return;
+    }
+    pb::log::Error("LevelManager: {} cannot be loaded; playing Level_1 instead", scene);
+    Tell(FallbackMessage);
+    curLevel = 1;
+    requested_ = "Level_1";
+    world().LoadSceneAsync(requested_);
 }
+
+void LevelManager::Tell(const char* message) {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    if (Notice* notice = menu ? menu->Notice.Get() : nullptr) notice->Show(message);
+}
+
+void LevelManager::Unsubscribe() {
+    if (subscription_) world().OnSceneLoaded.Unsubscribe(subscription_);
+    if (failure_) world().OnSceneLoadFailed.Unsubscribe(failure_);
+    subscription_ = failure_ = 0;
+}
+
+void LevelManager::OnDisable() { Unsubscribe(); }
 
 } // namespace game

@@ -23,9 +23,19 @@ class LevelManager : public pb::Component {
 
     void OnDisable() override;
 
+    /// Told to the player when a level scene cannot be loaded and the first level starts instead.
+    static constexpr const char* FallbackMessage = "This level could not be loaded, so level 1 starts instead";
+    /// Told when not even the first level can be loaded.
+    static constexpr const char* BrokenMessage = "The levels could not be loaded. Please reinstall the game";
+
   private:
     void OnSceneLoaded();
+    void OnSceneLoadFailed(const std::string& scene);
+    void Unsubscribe();
+    void Tell(const char* message);
     pb::ListenerId subscription_ = 0;
+    pb::ListenerId failure_ = 0;
+    std::string requested_;
 };
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "game/screens/AnimatedStarsUIControl.h"
 #include "game/screens/ConfettiEffect.h"
 #include "game/screens/ConsentDialogUI.h"
+#include "game/core/Notice.h"
 #include "game/screens/LoseForm.h"
 #include "game/screens/PoliticsForm.h"
 #include "game/screens/RateUsForm.h"
@@ -94,7 +95,7 @@ void RegisterResultScreens() {
         .Field("RewardCoins", &WinForm::RewardCoins)
         .Field("RewardCoinsText", &WinForm::RewardCoinsText)
         .Field("RewardKey", &WinForm::RewardKey);
-    Form<LoseForm>("LoseForm");
+    Form<LoseForm>("LoseForm").Field("noVideo", &LoseForm::noVideo);
     ComponentSchemas::Register<AnimatedStarsUIControl>("AnimatedStarsUIControl")
         .Field("animator", &AnimatedStarsUIControl::animator)
         .Field("stars", &AnimatedStarsUIControl::stars)

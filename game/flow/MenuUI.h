@@ -19,6 +19,7 @@ class PlanelForm;
 class MargePanel;
 class DevPanel;
 class RateUsForm;
+class Notice;
 
 /// Holds every form of the permanent scene and initialises them at start-up.
 class MenuUI : public pb::Component {
@@ -42,6 +43,8 @@ class MenuUI : public pb::Component {
     SceneRef<game::MargePanel, UIForm> MargePanel;
     SceneRef<game::DevPanel, UIForm> DevPanel;
     SceneRef<game::RateUsForm, UIForm> RateUs;
+    /// Short messages over every screen (a level that could not be loaded).
+    pb::Handle<game::Notice> Notice;
 
     /// The settings panel, then the start-up forms, then shows the coins counter for good.
     /// Forms the scene does not hold yet are skipped.

@@ -44,6 +44,14 @@ IGardenTutorial* GardenTutorial() {
     return menu ? dynamic_cast<IGardenTutorial*>(menu->Tutorial.base()) : nullptr;
 }
 
+/// The garden tutorial's merge step is done by any merge, a known one too: a player who merged
+/// these flowers before the tutorial came up would otherwise find buy, shop and play locked.
+/// `standTeaches` is false on a stand that plays no part in the tutorial.
+void TutorialMergeDone(bool standTeaches) {
+    if (IGardenTutorial* tutorial = GardenTutorial(); standTeaches && tutorial && tutorial->TutorialRunning())
+        tutorial->AdvanceTo(kGardenTutorialMergeStage);
+}
+
 } // namespace
 
 void FlowerStand::ShowPlaceMarks(bool circles, bool circlesDown) {
@@ -122,15 +130,14 @@ void FlowerStand::DropFlower(Flower& f) {
                 for (auto& m : pendingMerges_)
                     if (m.token == token) m.routine = id;
                 merging = true;
+                TutorialMergeDone(rules_.firstMergeAdvancesTutorial);
                 break;
             }
             MoveMergeFlower(f.Type(), f.Stage(), f.Earning(), p);
             world().Destroy(&f.gameObject());
             world().Destroy(&q->gameObject());
             if (old) old->SetFlower(nullptr);
-            if (IGardenTutorial* tutorial = GardenTutorial();
-                rules_.firstMergeAdvancesTutorial && tutorial && tutorial->TutorialRunning())
-                tutorial->AdvanceTo(kGardenTutorialMergeStage);
+            TutorialMergeDone(rules_.firstMergeAdvancesTutorial);
             for (int k = 0; k < openShelf; ++k)
                 if (PlaceOnFlowerStand* any = Place(k))
                     if (pb::GameObject* c = any->Circle()) c->SetActive(false);

@@ -1,7 +1,10 @@
 #pragma once
+#include "engine/core/Handle.h"
 #include "game/flow/UIForm.h"
 
 namespace game {
+
+class Notice;
 
 /// The lose screen: back to the garden, try again, or skip the level for a rewarded ad.
 class LoseForm : public UIForm {
@@ -15,7 +18,12 @@ public:
 
     void Home();
     void Restart();
-    /// Does nothing while no rewarded ad is ready.
+    static constexpr const char* NoVideoMessage = "No video available, try again soon";
+
+    /// Tells the player when Skip finds no video ready.
+    pb::Handle<game::Notice> noVideo;
+
+    /// Shows the rewarded ad, or says that none is ready.
     void Skip();
 };
 

@@ -60,3 +60,37 @@ TEST(LevelManager, ADevelopmentSceneReplacesTheNumberedOne) {
     world.Frame(1.0f / 60);
     EXPECT_NE(world.FindScene("Sandbox"), nullptr) << "unloading names the numbered scene, as shipped";
 }
+
+TEST(LevelManager, AFailedSceneFallsBackToTheFirstLevelOnceAndNeverLoops) {
+    struct Case {
+        const char* failing; // scenes the builder refuses, by name
+        std::vector<std::string> built;
+        int calls;
+    };
+    const Case cases[] = {
+        {"Level_5", {"Level_5", "Level_1"}, 1},
+        {"Level_5 Level_1", {"Level_5", "Level_1"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        pb::World world;
+        std::vector<std::string> built;
+        const std::string failing = c.failing;
+        world.SetSceneBuilder([&](pb::World&, pb::Scene& s) {
+            built.push_back(s.name());
+            return failing.find(s.name()) == std::string::npos;
+        });
+        auto* levels = world.CreateObject("levels")->AddComponent<LevelManager>();
+        levels->MaxLevels = 40;
+        int calls = 0;
+        pb::log::Capture log;
+        levels->LoadLevel(45, [&] { ++calls; });
+        for (int i = 0; i < 6; ++i) world.Frame(1.0f / 60);
+        EXPECT_EQ(built, c.built);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_TRUE(log.Contains("Level_5 cannot be loaded"));
+        if (c.calls) {
+            EXPECT_EQ(levels->curLevel, 1) << "the level that is unloaded later is the one loaded";
+        }
+    }
+}

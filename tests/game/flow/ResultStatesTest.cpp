@@ -1,4 +1,5 @@
 #include "engine/scene/GameObject.h"
+#include "game/core/Notice.h"
 #include "game/core/State.h"
 #include "game/flow/EndOfGame.h"
 #include "game/flow/MetaGameState.h"
@@ -133,11 +134,19 @@ TEST(LoseState, SkipNeedsAWatchedRewardedAdAndMovesOnOneLevel) {
     w.lose->Skip();
     EXPECT_TRUE(State::CurrentIs<LoseState>()) << "no rewarded ad is ready before the ad kit starts";
     EXPECT_TRUE(w.lose->IsShown());
+    // The player is told why nothing happens, and the message goes away by itself.
+    Notice* said = w.lose->noVideo.Get();
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->Showing());
+    EXPECT_EQ(said->Message(), "No video available, try again soon");
+    w.StepSeconds(said->seconds + 0.1f);
+    EXPECT_FALSE(said->Showing());
 
     w.ads->Init();
     w.StepSeconds(1.5f);
     w.lose->Skip();
     ASSERT_TRUE(w.kits->ads().Screen().showing);
+    EXPECT_FALSE(said->Showing()) << "a ready video plays without the message";
     EXPECT_TRUE(State::CurrentIs<LoseState>()) << "the skip waits for the reward";
     w.StepSeconds(3.5f);
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());

@@ -1,4 +1,5 @@
 #include "engine/core/DateTime.h"
+#include "engine/data/Templates.h"
 #include "engine/data/StorageSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -7,6 +8,7 @@
 #include "game/flow/MetaGameState.h"
 #include "game/flow/StartNewGame.h"
 #include "game/core/Saturate.h"
+#include "game/garden/Flower.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/Tutor3.h"
@@ -186,6 +188,49 @@ TEST(GardenTutorial, StartsOnceAtLevelFourAndLeadsFromBuyToMergeToPlay) {
     w.Restart();
     State::Start<game::MetaGameState>();
     EXPECT_FALSE(game::Tutor3::Instance()->TutorOn()) << "never started twice";
+}
+
+TEST(GardenTutorial, AMergeKnownFromBeforeStillLeadsToPlay) {
+    // Two chamomile buds merged before level 4 (a garden visit through Home): the tutorial's
+    // merge is then a known one, and play must still open.
+    ScreenWorld w(ScreenSetup{.level = 4});
+    w.Record().margeStage[0] |= 1;
+    game::Tutor3* tutor = game::Tutor3::Instance();
+    ASSERT_NE(tutor, nullptr);
+    State::Start<game::MetaGameState>();
+    w.garden->Collect();
+    ASSERT_TRUE(tutor->TutorOn());
+    w.Tap(*tutor->_buy);
+
+    // Two buds on the first two free open places.
+    std::vector<game::PlaceOnFlowerStand*> free;
+    for (int i = 0; i < w.stand->openShelf && free.size() < 2; ++i)
+        if (!w.places[size_t(i)]->Flower()) free.push_back(w.places[size_t(i)]);
+    ASSERT_EQ(free.size(), 2u);
+    game::Flower* buds[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        game::PlaceOnFlowerStand* place = free[size_t(i)];
+        pb::GameObject* g = pb::Instantiate(*w.world, "templates/garden/Flower.json", &w.stand->gameObject(),
+                                            place->transform().position());
+        ASSERT_NE(g, nullptr);
+        buds[i] = g->GetComponent<game::Flower>();
+        buds[i]->Init(0, 0, 1, false);
+        place->SetFlower(buds[i]);
+        buds[i]->SetPlaceOnFlowerStand(place);
+        w.stand->InstantiateBoxFlower(*buds[i]);
+        buds[i]->onPlace = true;
+    }
+    buds[0]->TakeFigure(glm::vec2(0));
+    buds[0]->transform().SetLocalPosition(free[1]->transform().localPosition());
+    buds[0]->DropFigure();
+    w.StepSeconds(1);
+    ASSERT_EQ(free[1]->Flower(), buds[0]) << "the merge took place";
+    EXPECT_EQ(buds[0]->Stage(), 1);
+    EXPECT_TRUE(tutor->_play->interactable);
+    EXPECT_TRUE(tutor->_anim->activeSelf());
+    w.Tap(*tutor->_play);
+    EXPECT_FALSE(tutor->TutorOn());
+    EXPECT_TRUE(State::CurrentIs<game::StartNewGame>());
 }
 
 } // namespace
