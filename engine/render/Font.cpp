@@ -123,10 +123,20 @@ bool Font::Init(std::vector<uint8_t> data, const std::string& path) {
     ascent_ = float(ascent) * impl_->scale;
     descent_ = float(descent) * impl_->scale;
     lineHeight_ = float(ascent - descent + gap) * impl_->scale;
+    // Glyphs are rasterised when text is first drawn: measuring needs metrics only, and a
+    // headless run never draws.
     atlas_ = MakeTexture(Image(kAtlasSize, kAtlasSize, 1), TextureDef{true, false, false}, "FontAtlas");
-    for (uint32_t c = 32; c < 127; ++c)
-        GetGlyph(c);
     return true;
+}
+
+float Font::GlyphAdvance(uint32_t codepoint) {
+    if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second.advance;
+    if (auto it = advances_.find(codepoint); it != advances_.end()) return it->second;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&impl_->info, stbtt_FindGlyphIndex(&impl_->info, int(codepoint)), &advance, &bearing);
+    const float a = float(advance) * impl_->scale;
+    advances_.emplace(codepoint, a);
+    return a;
 }
 
 const Glyph& Font::GetGlyph(uint32_t codepoint) {
@@ -184,7 +194,7 @@ float Font::Advance(std::string_view utf8, float size) {
     for (size_t i = 0; i < utf8.size();) {
         const uint32_t cp = NextCodepoint(utf8, i);
         if (prev) w += Kerning(prev, cp);
-        w += GetGlyph(cp).advance;
+        w += GlyphAdvance(cp);
         prev = cp;
     }
     return w * size / kBaseSize;
@@ -198,7 +208,7 @@ struct Line {
 
 // Pen advance of code point `i` within a line starting at `begin`, in base pixels.
 float AdvanceAt(Font& font, const std::vector<uint32_t>& cps, size_t begin, size_t i) {
-    float a = font.GetGlyph(cps[i]).advance;
+    float a = font.GlyphAdvance(cps[i]);
     if (i > begin) a += font.Kerning(cps[i - 1], cps[i]);
     return a;
 }

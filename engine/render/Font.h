@@ -47,6 +47,8 @@ class Font {
     float LineHeight(float size) const { return lineHeight_ * size / kBaseSize; }
     /// The glyph, rasterised into the atlas on first use; unknown characters show the font's box.
     const Glyph& GetGlyph(uint32_t codepoint);
+    /// The glyph's advance in base pixels, without rasterising it.
+    float GlyphAdvance(uint32_t codepoint);
     /// Width of one line of UTF-8 text at `size` (no breaking; trailing spaces count).
     float Advance(std::string_view utf8, float size);
     /// Extra advance between two characters, in base pixels.
@@ -68,6 +70,7 @@ class Font {
     std::vector<uint8_t> data_;
     std::shared_ptr<Texture> atlas_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    std::unordered_map<uint32_t, float> advances_; ///< of glyphs measured, not yet drawn
     std::unordered_map<uint64_t, float> kerning_;
     float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace pb {
 namespace {
 
@@ -80,6 +82,24 @@ TEST_F(FontTest, NonLatinCharactersGetGlyphsOnDemand) {
     font_->GetGlyph(0x416);
     EXPECT_EQ(font_->atlas()->version(), after) << "a known glyph costs nothing";
     EXPECT_EQ(font_->GetGlyph(' ').size, glm::vec2(0.0f));
+}
+
+TEST_F(FontTest, MeasuringRasterisesNothingAndAgreesWithTheDrawnGlyphs) {
+    const auto fresh = Font::Load(Font::FindFontFile("DejaVuSans.ttf"));
+    ASSERT_TRUE(fresh);
+    const uint64_t before = fresh->atlas()->version();
+    const float measured = fresh->Advance("Wavy AV text", 32);
+    EXPECT_EQ(fresh->atlas()->version(), before) << "a headless run measures text but never draws it";
+    float drawn = 0;
+    uint32_t prev = 0;
+    for (char c : std::string("Wavy AV text")) {
+        if (prev) drawn += fresh->Kerning(prev, uint32_t(c));
+        drawn += fresh->GetGlyph(uint32_t(c)).advance;
+        prev = uint32_t(c);
+    }
+    EXPECT_GT(fresh->atlas()->version(), before);
+    EXPECT_NEAR(measured, drawn * 32 / Font::kBaseSize, 1e-4f);
+    EXPECT_NEAR(fresh->Advance("Wavy AV text", 32), measured, 1e-6f) << "the same once drawn";
 }
 
 TEST_F(FontTest, HorizontalAlignmentPlacesLinesInTheBox) {
