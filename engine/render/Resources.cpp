@@ -27,7 +27,20 @@ void Mesh::SetData(MeshData data) {
 Texture::Texture(Image image, TextureDef def, std::string name)
     : image_(std::move(image)), def_(def), name_(std::move(name)), id_(NextResourceId()) {}
 
+Texture::Texture(int width, int height, std::function<Image()> paint, TextureDef def, std::string name)
+    : paint_(std::move(paint)), width_(width), height_(height), def_(def), name_(std::move(name)),
+      id_(NextResourceId()) {}
+
+void Texture::Paint() const {
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    image_ = paint();
+    if (image_.width != width_ || image_.height != height_)
+        log::Warning("Texture {}: painted {}x{}, announced {}x{}", name_, image_.width, image_.height, width_, height_);
+}
+
 void Texture::SetImage(Image image) {
+    paint_ = nullptr;
     image_ = std::move(image);
     ++version_;
 }

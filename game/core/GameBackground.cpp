@@ -68,8 +68,9 @@ std::shared_ptr<GameBackground> GameBackground::Generate() {
     for (const Palette& p : kPalettes) {
         pb::TextureDef def;
         def.mipmaps = false;
-        set->Texture.push_back(
-            pb::MakeTexture(Paint(p, seed), def, "GameBackground_" + std::to_string(set->Texture.size())));
+        // One sky shows at a time: each is painted when first drawn.
+        set->Texture.push_back(pb::MakeLazyTexture(kWidth, kHeight, [p, seed] { return Paint(p, seed); }, def,
+                                                   "GameBackground_" + std::to_string(set->Texture.size())));
         seed += 7;
     }
     return set;

@@ -203,6 +203,8 @@ TEST_F(GameRun, ThePermanentSceneWiresEverySoundEffectAndForm) {
     EXPECT_EQ(back->material->GetTexture("_MainTex"), back->GameBackground->Texture[2]);
     EXPECT_EQ(back->SceneCamera.Get(), pb::Camera::Main(*world));
     EXPECT_FALSE(back->Visible()) << "the backdrop waits for a level";
+    for (const auto& sky : back->GameBackground->Texture)
+        EXPECT_FALSE(sky->painted()) << sky->name() << ": a headless run draws no sky, so none is painted";
 
     SoundManager* sounds = game.SoundManager.Get();
     ASSERT_NE(sounds, nullptr);

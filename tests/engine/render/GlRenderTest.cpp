@@ -183,6 +183,25 @@ TEST_F(RenderGl, EditedTextureIsUploadedAgain) {
     EXPECT_LT(after.r, 0.05f);
 }
 
+TEST_F(RenderGl, APictureIsPaintedOnlyWhenFirstDrawn) {
+    AddCamera(glm::vec4(0, 0, 0, 1));
+    int paints = 0;
+    auto paint = [&paints] {
+        ++paints;
+        return texgen::Checker(4, 4, Hex(0x0000ff), Hex(0x0000ff), 1, 1);
+    };
+    auto shown = MakeLazyTexture(4, 4, paint, {false, false, false});
+    auto hidden = MakeLazyTexture(4, 4, paint, {false, false, false});
+    EXPECT_EQ(shown->width(), 4) << "its size is known before it is painted";
+    render_->OnDrawOverlay.Subscribe([&](DrawList2D& list) { list.Sprite({0, 0, 64, 64}, shown); });
+    EXPECT_EQ(paints, 0);
+    EXPECT_GT(PixelAt(Frame(), {32, 32}).b, 0.95f);
+    Frame();
+    EXPECT_EQ(paints, 1) << "painted once, for its first draw";
+    EXPECT_TRUE(shown->painted());
+    EXPECT_FALSE(hidden->painted()) << "a picture never drawn is never painted";
+}
+
 TEST_F(RenderGl, TargetFollowsTheWindowSize) {
     AddCamera(Hex(0x336699));
     Frame();
