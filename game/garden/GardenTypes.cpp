@@ -20,6 +20,7 @@
 #include "game/garden/FlowerStandTwo.h"
 #include "game/garden/GardenResources.h"
 #include "game/garden/GardenStateHooks.h"
+#include "game/garden/BoostClock.h"
 #include "game/garden/LeykaTime.h"
 #include "game/garden/MergeNewType.h"
 #include "game/garden/Watering.h"
@@ -165,6 +166,7 @@ void RegisterDisplays() {
         .Field("watering", &Watering::watering)
         .Field("glide", &Watering::glide)
         .Field("glideRate", &Watering::glideRate);
+    ComponentSchemas::Register<BoostClock>("BoostClock");
     ComponentSchemas::Register<LeykaTime>("LeykaTime")
         .Field("textOpenStage", &LeykaTime::textOpenStage)
         .Field("boosterTimerText", &LeykaTime::boosterTimerText)

@@ -3,6 +3,8 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "engine/scene/GameObject.h"
+#include "game/garden/BoostClock.h"
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerStand.h"
 #include "game/garden/LeykaTime.h"
@@ -83,6 +85,67 @@ TEST(WateringBoost, BookedAtNoonLastsThirtyMinutesAndASecondBookingAtTenPastExte
     EXPECT_EQ(g.stand->BoosterIndex, 1.0f);
     EXPECT_EQ(g.Record().LeykaTime, 0);
     EXPECT_FALSE(g.stand->watering->Visible());
+}
+
+struct ClockMove {
+    int atMinute;      // real minutes after the purchase
+    pb::TimeSpan by;   // how far the device's clock jumps
+    bool closed;       // the jump happens while the game is closed (a new run follows)
+};
+
+struct ClockCase {
+    const char* name;
+    pb::TimeSpan aheadAtPurchase;
+    std::vector<ClockMove> moves;
+    int endsAfterMinutes;
+};
+
+// Real minutes from the purchase of a 30-minute boost until it has ended; -1 past two hours.
+int MinutesUntilTheBoostEnds(const ClockCase& c) {
+    GardenWorld g;
+    g.Open();
+    pb::GameObject* keeper = g.world.CreateObject("BoostClock");
+    keeper->AddComponent<game::BoostClock>();
+    g.clock->Advance(c.aheadAtPurchase);
+    g.stand->StartBoost();
+    g.Step();
+    for (int minute = 1; minute <= 120; ++minute) {
+        // A minute of real time passes on the device's clock...
+        g.clock->Advance(pb::TimeSpan::FromMinutes(1));
+        g.Step();
+        for (const ClockMove& m : c.moves) {
+            if (m.atMinute != minute) continue;
+            // ...and someone moves the clock, with the game running or while it is closed.
+            if (m.closed) {
+                g.world.Destroy(keeper);
+                g.Step();
+            }
+            g.clock->Advance(m.by);
+            if (m.closed) {
+                keeper = g.world.CreateObject("BoostClock");
+                keeper->AddComponent<game::BoostClock>();
+            }
+        }
+        g.StepSeconds(2.2f);
+        if (g.Record().LeykaTime == 0 && g.stand->BoosterIndex == 1.0f) return minute;
+    }
+    return -1;
+}
+
+TEST(WateringBoost, AClockMovedEitherWayNeverMakesTheBoostLastLongerThanBooked) {
+    const auto years50 = pb::TimeSpan::FromDays(365.0 * 50);
+    const auto hour = pb::TimeSpan::FromHours(1);
+    const ClockCase cases[] = {
+        {"a clock left alone", {}, {}, 30},
+        {"set back 50 years five minutes in", {}, {{5, -years50, false}}, 30},
+        {"bought with the clock 50 years ahead, set right five minutes in", years50, {{5, -years50, false}}, 30},
+        {"set back an hour while the game was closed", {}, {{10, -hour, true}}, 30},
+        {"set back twice, once running and once closed", {}, {{3, -hour, false}, {12, -(hour + hour), true}}, 30},
+        // Forward spends the boost: moving the clock back and forth again gains nothing.
+        {"set back an hour, then forward again", {}, {{5, -hour, false}, {10, hour, false}}, 10},
+        {"set forward a day", {}, {{5, pb::TimeSpan::FromDays(1), false}}, 5},
+    };
+    for (const ClockCase& c : cases) EXPECT_EQ(MinutesUntilTheBoostEnds(c), c.endsAfterMinutes) << c.name;
 }
 
 TEST(WateringBoost, AGardenOpeningFindsABoostRunningOrSpent) {
