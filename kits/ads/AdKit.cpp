@@ -15,9 +15,9 @@ AdKit::AdKit(const AdKitSettings& settings, uint64_t seed)
     for (const auto& p : FindAdSettingProblems(settings_))
         log::Error("ads: setting '{}' {}", p.setting, p.problem);
     // Out-of-range numbers would make the simulation itself misbehave; clamp them.
-    settings_.initDelay = std::max(settings_.initDelay, 0.0f);
-    settings_.loadDelay = std::max(settings_.loadDelay, 0.0f);
-    settings_.showSeconds = std::max(settings_.showSeconds, 0.0f);
+    settings_.initDelay = std::clamp(settings_.initDelay, 0.0f, kMaxAdSeconds);
+    settings_.loadDelay = std::clamp(settings_.loadDelay, 0.0f, kMaxAdSeconds);
+    settings_.showSeconds = std::clamp(settings_.showSeconds, 0.0f, kMaxAdSeconds);
     settings_.failRate = std::clamp(settings_.failRate, 0.0f, 1.0f);
     if (settings_.consentDialogState < 0 || settings_.consentDialogState > 2)
         settings_.consentDialogState = 0;

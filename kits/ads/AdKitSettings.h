@@ -23,12 +23,20 @@ struct AdKitSettings {
 struct AdSettingProblem {
     std::string setting;
     std::string problem;
+    /// The file that held it; empty for a problem of the settings as loaded.
+    std::string file;
 };
 
+/// Longest delay or advertisement a setting may ask for, in seconds.
+inline constexpr float kMaxAdSeconds = 600;
+
 /// `contentSettingsPath` overridden key by key by `userSettingsPath`; a missing user file is
-/// fine, a malformed file or a wrong-typed key is logged (naming file and key) and skipped.
+/// fine, a malformed file, a wrong-typed key or a number its type cannot hold (an integer past
+/// the int range, a float past the float range) is logged (naming file and key), added to
+/// `problems` when given, and skipped.
 AdKitSettings LoadAdKitSettings(const std::filesystem::path& contentSettingsPath,
-                                const std::filesystem::path& userSettingsPath);
+                                const std::filesystem::path& userSettingsPath,
+                                std::vector<AdSettingProblem>* problems = nullptr);
 
 /// 16 lowercase hexadecimal characters.
 bool IsValidAdUnitId(const std::string& unit);

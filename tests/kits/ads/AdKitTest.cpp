@@ -360,6 +360,44 @@ TEST_F(AdsFiles, UserSettingsOverrideKeyByKey) {
     EXPECT_NE(capture.Lines()[0].find(user.string()), std::string::npos);
 }
 
+TEST_F(AdsFiles, ValuesTheirSettingCannotHoldAreRefusedAndNamedWithTheirFile) {
+    struct Case {
+        const char* user;
+        const char* setting;
+        bool whenRead; // refused as the file is read (else found by FindAdSettingProblems)
+    };
+    const Case cases[] = {
+        {R"({"ads":{"consentDialogState":1099511627776}})", "consentDialogState", true}, // 2^40 would wrap to 0
+        {R"({"ads":{"consentDialogState":-1099511627776}})", "consentDialogState", true},
+        {R"({"ads":{"initDelay":1e39}})", "initDelay", true}, // past the float range
+        {R"({"ads":{"loadDelay":100000}})", "loadDelay", false},
+        {R"({"ads":{"showSeconds":-0.5}})", "showSeconds", false},
+        {R"({"ads":{"consentDialogState":7}})", "consentDialogState", false},
+        {R"({"ads":{"internetCheckUrl":"file:///etc/passwd"}})", "internetCheckUrl", false},
+        {R"({"ads":{"internetCheckUrl":"ftp://example.com/"}})", "internetCheckUrl", false},
+        {R"({"ads":{"internetCheckUrl":"https://"}})", "internetCheckUrl", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        Write(user, c.user);
+        std::vector<AdSettingProblem> read;
+        const AdKitSettings s = LoadAdKitSettings(content, user, &read);
+        if (c.whenRead) {
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0].setting, c.setting);
+            EXPECT_EQ(read[0].file, user.string());
+            EXPECT_EQ(s.consentDialogState, 1) << "the content's value stays";
+            EXPECT_FLOAT_EQ(s.initDelay, 0.25f);
+            EXPECT_TRUE(FindAdSettingProblems(s).empty());
+        } else {
+            EXPECT_TRUE(read.empty());
+            const auto found = FindAdSettingProblems(s);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].setting, c.setting);
+        }
+    }
+}
+
 TEST_F(AdsFiles, MissingUserFileIsFineAndAMalformedOneIsNamed) {
     {
         log::Capture capture;
