@@ -21,5 +21,6 @@ struct AppOptions {
     bool checkLevels = false;
     std::vector<int> checkLevelNumbers;
     int autoplay = 0;
+    std::string levelSheet; ///< write the start frame of every level into this PNG
     bool untilPlayable = false; ///< quit at the first frame a level can be played (start-up benchmarks)
 };

@@ -237,6 +237,8 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     int code = 0;
     if (options.checkLevels)
         code = game::RunLevelCheck(host.world(), options.checkLevelNumbers, frame);
+    else if (!options.levelSheet.empty())
+        code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.autoplay > 0)
         code = game::RunAutoplay(host.world(), options.autoplay, frame);
     else

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     auto* check = cli.add_option("--check-levels", checkArgs,
                                  "Replay the recorded solution of each level (all when none given) and exit");
     check->expected(0, -1);
+    cli.add_option("--level-sheet", o.levelSheet,
+                   "Write the start frame of every level into one PNG (in a window or SDL_VIDEODRIVER=offscreen) and exit");
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);
     cli.add_flag("--until-playable", o.untilPlayable,

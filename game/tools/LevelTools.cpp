@@ -5,6 +5,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
@@ -24,6 +25,7 @@
 #include "game/screens/RateUsForm.h"
 #include "game/screens/WinForm.h"
 #include "game/services/KitServices.h"
+#include "game/tools/ContactSheet.h"
 #include "game/tools/SolutionPlayer.h"
 #include "kits/ads/AdKit.h"
 #include "kits/consent/ConsentKit.h"
@@ -41,6 +43,8 @@ constexpr float kStartSeconds = 20;
 constexpr float kSettleSeconds = 40;
 /// Seconds an advertisement may stay up before the bot closes it itself.
 constexpr float kAdSeconds = 30;
+/// Seconds of play drawn before a level's picture is taken for the contact sheet.
+constexpr float kSheetSettleSeconds = 0.3f;
 
 void Print(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -371,6 +375,56 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
                       tally.won, tally.gardens, tally.chestRooms, game->Coins(), flowers, d.ShopStage, d.Skins,
                       game->Level()));
     return 0;
+}
+
+int RunLevelSheet(pb::World& world, const std::string& file, const std::function<bool()>& runFrame) {
+    GameC* game = GameC::Instance();
+    auto* render = world.GetSystem<pb::RenderSystem>();
+    if (!game) {
+        Print("level-sheet: the game is not set up (no GameC)");
+        return 1;
+    }
+    pb::Image probe;
+    // A frame must have been drawn before one can be read back.
+    if (!runFrame() || !render || !render->backend().ReadPixels(probe)) {
+        Print("level-sheet: nothing is drawn headless; run it in a window or with SDL_VIDEODRIVER=offscreen");
+        return 1;
+    }
+    if (KitServices* kits = world.GetSystem<KitServices>()) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::AcceptAll);
+    const SaveLoadData saved = game->SaveLoadSystem().Data();
+    const std::vector<int> levels = AllLevels();
+    // Eight to a row, each a sixth of a 1080-wide portrait frame.
+    constexpr int kColumns = 8, kCellWidth = 180, kCellHeight = 320;
+    ContactSheet sheet(kCellWidth, kCellHeight, kColumns);
+    int missing = 0;
+    for (int level : levels) {
+        if (!Settle(world, runFrame)) break;
+        RequestLevel(*game, level);
+        bool playing = false;
+        for (int i = 0; i < Frames(world, kStartSeconds) && !playing; ++i) {
+            if (!runFrame()) return 1;
+            playing = State::CurrentIs<PlaingState>();
+        }
+        // The start frame as the player first sees it: the board framed and its first frame drawn.
+        for (int i = 0; i < Frames(world, kSheetSettleSeconds); ++i)
+            if (!runFrame()) return 1;
+        pb::Image frame;
+        if (!playing || !render->backend().ReadPixels(frame)) {
+            Print(fmt::format("level-sheet: level {} did not reach play; its cell stays empty", level));
+            ++missing;
+        }
+        sheet.Add(frame);
+    }
+    game->SaveLoadSystem().Data() = saved;
+    game->SetCoins(saved.Coins);
+    game->SetLevel(saved.Level);
+    const pb::Image picture = sheet.Compose();
+    if (picture.empty() || !picture.WritePng(file)) {
+        Print(fmt::format("level-sheet: no picture written to {}", file));
+        return 1;
+    }
+    Print(fmt::format("level-sheet: {} level(s) in {} ({}x{})", sheet.count(), file, picture.width, picture.height));
+    return missing > 0 ? 1 : 0;
 }
 
 } // namespace game

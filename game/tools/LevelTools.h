@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace pb {
@@ -18,5 +19,14 @@ int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::f
 /// recorded solution, win screen Continue) printing one line per level; where the flow reaches a
 /// part not built yet (garden, chest room) it says so clearly and returns 0.
 int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFrame);
+
+} // namespace game
+
+namespace game {
+
+/// --level-sheet FILE: renders the start frame of every shipped level (after SetUpGame, in a
+/// window or SDL_VIDEODRIVER=offscreen) and writes them side by side, numbered, into one PNG.
+/// Returns 1 when a level does not reach play or the picture cannot be made or written.
+int RunLevelSheet(pb::World& world, const std::string& file, const std::function<bool()>& runFrame);
 
 } // namespace game
