@@ -21,6 +21,7 @@
 #include "game/core/State.h"
 #include "game/flow/PlaingState.h"
 #include "game/services/KitServices.h"
+#include "game/screens/GardenBot.h"
 #include "game/tools/LevelTools.h"
 #include "game/tools/ScreenShots.h"
 #include "kits/consent/ConsentKit.h"
@@ -228,7 +229,10 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     CatchStopSignals();
 
     std::optional<game::ScreenShots> shots;
-    if (!options.shotsDir.empty()) shots.emplace(host.world(), options.shotsDir);
+    if (!options.shotsDir.empty()) {
+        shots.emplace(host.world(), options.shotsDir);
+        game::GardenBot::SetThinkingTime(2.5f); // long enough for the garden's hints to show
+    }
     auto frame = [&host, &shots] {
         const bool more = host.RunFrame();
         if (shots) shots->AfterFrame();

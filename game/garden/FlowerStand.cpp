@@ -1,5 +1,6 @@
 #include "game/garden/FlowerStand.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/data/Templates.h"
@@ -591,8 +592,30 @@ void FlowerStand::FinishTutor() {
     tutor = true;
 }
 
+int FlowerStand::ClosedBoxes() const {
+    std::vector<FlowerBox*> boxes;
+    gameObject().GetComponentsInChildren(boxes);
+    int closed = 0;
+    for (const FlowerBox* box : boxes)
+        if (const pb::Animator* a = box->animator.Get(); !a || a->IsInState("Idle")) ++closed;
+    return closed;
+}
+
+bool FlowerStand::MergeHintShown() const { return tutorFlower.Get() != nullptr; }
+
+bool FlowerStand::BoxTapHintShown() const {
+    std::vector<FlowerBox*> boxes;
+    gameObject().GetComponentsInChildren(boxes);
+    for (const FlowerBox* box : boxes)
+        if (const pb::GameObject* hint = box->_tt.Get(); hint && hint->activeInHierarchy()) return true;
+    return false;
+}
+
 void FlowerStand::Tutor() {
     tutorFlower = nullptr;
+    // One hand at a time: a box to open or a button pointed at comes first.
+    if (BoxTapHintShown()) return;
+    if (const IGardenScreen* screen = GardenScreen(); screen && screen->PointingHandShown()) return;
     for (size_t i = 0; i < flowerPlaces.size(); ++i) {
         PlaceOnFlowerStand* a = flowerPlaces[i].Get();
         const Flower* fa = a ? a->Flower() : nullptr;

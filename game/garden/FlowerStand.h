@@ -122,6 +122,12 @@ class FlowerStand : public GameScene {
     void Tutor();
     void StartTutor();
     void FinishTutor();
+    /// Gift boxes on the stand that still wait for their tap.
+    int ClosedBoxes() const;
+    /// A landed box shows its tap hint (the hand over it).
+    bool BoxTapHintShown() const;
+    /// The idle merge hint (the ghost flower with its hand) is gliding.
+    bool MergeHintShown() const;
 
     void MoveFlower(Flower& f);
     void DropFlower(Flower& f);

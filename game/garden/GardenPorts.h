@@ -27,6 +27,9 @@ class IGardenScreen {
     /// Shows the new-shop-level panel with the level number the player sees.
     virtual void ShowNewLevel(const std::string& numberLevel) = 0;
     virtual void OpenWateringPanel() = 0;
+    /// A pointing hand of the screen (the buy hint, the tutorial's hand) is up: the stand's
+    /// own hints wait, so the player is shown one way at a time.
+    virtual bool PointingHandShown() const { return false; }
 };
 
 /// The merge panel (MargePanel): names the flower type just grown.

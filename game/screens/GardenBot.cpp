@@ -43,6 +43,8 @@ int Frames(float seconds) {
     return static_cast<int>(seconds / kFrame + 0.5f);
 }
 
+float thinkingSeconds = 0;
+
 FlowerStand* Stand() {
     GameC* game = GameC::Instance();
     return game ? game->FlowerStand.Get() : nullptr;
@@ -89,6 +91,7 @@ bool WaitForAds(pb::World& world, const RunFrame& runFrame) {
 bool TapScreen(pb::World& world, glm::vec2 at, const RunFrame& runFrame) {
     auto* input = world.GetSystem<pb::InputSystem>();
     if (!input || !WaitForAds(world, runFrame)) return false;
+    Idle(runFrame, thinkingSeconds);
     input->InjectTouch(0, pb::TouchPhase::Began, at);
     if (!runFrame()) return false;
     input->InjectTouch(0, pb::TouchPhase::Ended, at);
@@ -188,6 +191,7 @@ void OpenBoxes(pb::World& world, FlowerStand& stand, const RunFrame& runFrame) {
 bool Drag(pb::World& world, glm::vec3 from, glm::vec3 to, const RunFrame& runFrame) {
     auto* input = world.GetSystem<pb::InputSystem>();
     if (!input) return false;
+    Idle(runFrame, thinkingSeconds);
     const glm::vec2 a = ScreenOf(world, from), b = ScreenOf(world, to);
     input->InjectTouch(0, pb::TouchPhase::Began, a);
     if (!runFrame() || !runFrame()) return false;
@@ -213,6 +217,8 @@ int SkinsWon() {
 }
 
 } // namespace
+
+void SetThinkingTime(float seconds) { thinkingSeconds = seconds > 0 ? seconds : 0; }
 
 bool InGarden() {
     return State::CurrentIs<MetaGameState>();

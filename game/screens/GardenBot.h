@@ -28,6 +28,10 @@ struct Visit {
     std::string problem;
 };
 
+/// Seconds the bot waits before each tap or drag, the way a player looks before acting (0 by
+/// default; a run that takes pictures sets it so the hints have time to show).
+void SetThinkingTime(float seconds);
+
 bool InGarden();
 bool InChestRoom();
 

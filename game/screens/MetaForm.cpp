@@ -77,11 +77,36 @@ void MetaForm::HideInternal() {
 
 pb::Routine MetaForm::Hint() {
     for (;;) {
-        co_await pb::Seconds{kHintSeconds};
-        FlowerStand* stand = Stand();
-        const bool canBuy = stand && stand->CheckFreePlace() && stand->CanBuy();
-        SetShown(_handAnim, canBuy);
+        // The hand is reconsidered every kHintSeconds; it goes at once when it would point at
+        // a button that cannot be pressed or join a second hand on screen.
+        for (float t = 0; t < kHintSeconds; t += world().clock().deltaTime()) {
+            co_await pb::NextFrame{};
+            if (Shown(_handAnim) && !BuyHintWanted()) SetShown(_handAnim, false);
+        }
+        SetShown(_handAnim, BuyHintWanted());
     }
+}
+
+bool MetaForm::BuyHintWanted() {
+    FlowerStand* stand = Stand();
+    if (!stand || !stand->CheckFreePlace() || !stand->CanBuy()) return false;
+    const pb::Button* buy = FastBuy.Get();
+    if (buy && (!buy->interactable || !buy->gameObject().activeInHierarchy())) return false;
+    return !OtherHandShown();
+}
+
+bool MetaForm::OtherHandShown() {
+    if (const Tutor3* tutor = Tutor3::Instance())
+        if (const pb::GameObject* hand = tutor->_anim.Get(); hand && hand->activeInHierarchy()) return true;
+    const FlowerStand* stand = Stand();
+    return stand && (stand->BoxTapHintShown() || stand->MergeHintShown());
+}
+
+bool MetaForm::PointingHandShown() const {
+    if (Shown(_handAnim)) return true;
+    const Tutor3* tutor = Tutor3::Instance();
+    const pb::GameObject* hand = tutor ? tutor->_anim.Get() : nullptr;
+    return hand && hand->activeInHierarchy();
 }
 
 void MetaForm::ShowShopButton(int i) {

@@ -57,11 +57,17 @@ class MetaForm : public UIForm, public IGardenScreen {
     void SetFastBuyVisible(bool visible) override;
     void FastButton(const std::string& sprite, const std::string& cost) override;
     void ShowNewLevel(const std::string& numberLevel) override;
+    bool PointingHandShown() const override;
 
     static FlowerStand* Stand();
 
   private:
     pb::Routine Hint();
+    /// The buy hint may show now: a place is free, a flower affordable, the button can be
+    /// pressed and no other hand points elsewhere.
+    bool BuyHintWanted();
+    /// Another hand points somewhere else (a box to open, the tutorial's hand, the merge hint).
+    bool OtherHandShown();
     void CloseDaly();
 
     pb::RoutineId hint_ = 0;

@@ -3,6 +3,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiText.h"
+#include "game/core/GameC.h"
+#include "game/garden/FlowerStand.h"
 
 namespace game {
 
@@ -19,8 +21,17 @@ void Tutor3::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void Tutor3::Update() {
+    if (step_ != Step::Merge) return;
+    // The merge step waits on a flower still in its box: the box is the next thing to tap.
+    GameC* game = GameC::Instance();
+    const FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr;
+    SetMessage(stand && stand->ClosedBoxes() > 0 ? openMessage : mergeMessage);
+}
+
 void Tutor3::StartTutor() {
     _tutor = true;
+    step_ = Step::Buy;
     if (pb::Button* b = _play.Get()) b->interactable = false;
     if (pb::Button* b = _store.Get()) b->interactable = false;
     if (pb::GameObject* overlay = _off.Get()) overlay->SetActive(true);
@@ -37,10 +48,15 @@ void Tutor3::SecondStage() {
         b->interactable = false;
     }
     buyListener_ = 0;
+    step_ = Step::Merge;
     SetMessage(mergeMessage);
 }
 
 void Tutor3::ThirdStage() {
+    step_ = Step::Play;
+    // The play hand is the one hand now: a gliding merge hint gives way.
+    if (GameC* game = GameC::Instance())
+        if (FlowerStand* stand = game->FlowerStand.Get(); stand && stand->MergeHintShown()) stand->FinishTutor();
     if (pb::GameObject* hand = _anim.Get()) hand->SetActive(true);
     SetMessage(playMessage);
     if (pb::Button* b = _play.Get()) {
@@ -52,6 +68,7 @@ void Tutor3::ThirdStage() {
 
 void Tutor3::Finish() {
     _tutor = false;
+    step_ = Step::Off;
     if (pb::Button* b = _play.Get()) b->onClick.Unsubscribe(playListener_);
     playListener_ = 0;
     if (pb::GameObject* overlay = _off.Get()) overlay->SetActive(false);

@@ -29,10 +29,13 @@ class Tutor3 : public pb::Component {
     pb::Handle<pb::UiText> _message;
     std::string buyMessage = "Tap the flower button to buy your first flower";
     std::string mergeMessage = "Drag a flower onto an equal one to merge them";
+    /// While the bought flower still sits in its gift box.
+    std::string openMessage = "Tap the gift box to open it";
     std::string playMessage = "A new flower! Now play the next level";
     bool _tutor = false;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     void StartTutor();
@@ -44,6 +47,8 @@ class Tutor3 : public pb::Component {
   private:
     void SetMessage(const std::string& text);
 
+    enum class Step { Off, Buy, Merge, Play };
+    Step step_ = Step::Off;
     static Tutor3* instance;
     pb::ListenerId buyListener_ = 0;
     pb::ListenerId playListener_ = 0;

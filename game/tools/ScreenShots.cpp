@@ -22,6 +22,10 @@ namespace {
 /// A screen is pictured once it has stood this long, and again when it is still up later.
 constexpr double kEarlySeconds = 0.4;
 constexpr double kLateSeconds = 2.6;
+/// A screen that stays (the garden while it is played) is pictured again this often, at most
+/// kMostRepeats times.
+constexpr double kRepeatSeconds = 3.0;
+constexpr int kMostRepeats = 12;
 } // namespace
 
 ScreenShots::ScreenShots(pb::World& world, std::filesystem::path dir) : world_(world), dir_(std::move(dir)) {
@@ -59,13 +63,15 @@ void ScreenShots::AfterFrame() {
     stoodFor_ += dt;
     const bool early = was < kEarlySeconds && stoodFor_ >= kEarlySeconds;
     const bool late = was < kLateSeconds && stoodFor_ >= kLateSeconds;
-    if (!early && !late) return;
+    const auto repeats = [](double t) { return t < kLateSeconds ? 0 : int((t - kLateSeconds) / kRepeatSeconds); };
+    const bool again = repeats(stoodFor_) > repeats(was) && repeats(stoodFor_) <= kMostRepeats;
+    if (!early && !late && !again) return;
     auto* render = world_.GetSystem<pb::RenderSystem>();
     if (!render) return;
     std::string safe;
     for (char c : current_) safe += std::isalnum(static_cast<unsigned char>(c)) || c == '+' ? c : '_';
     if (safe.size() > 120) safe.resize(120);
-    const std::filesystem::path file = dir_ / fmt::format("{:03d}_{}{}.png", written_, safe, late ? "_b" : "");
+    const std::filesystem::path file = dir_ / fmt::format("{:03d}_{}{}.png", written_, safe, early ? "" : "_b");
     if (render->Screenshot(file.string())) {
         ++written_;
         pb::log::Info("Screen pictured: {}", file.string());

@@ -11,7 +11,7 @@ namespace game {
 /// Writes a picture of every screen a run passes through: after each frame it reads what is
 /// on screen (the state, the forms shown, an advertisement) and, once that has stood still
 /// for a moment, saves the frame as DIR/NNN_<state>_<forms>.png; a screen that stays up gets
-/// a second picture later, when its animations have played.
+/// a second picture when its animations have played, and more every few seconds (_b).
 class ScreenShots {
   public:
     ScreenShots(pb::World& world, std::filesystem::path dir);

@@ -3,12 +3,16 @@
 #include "engine/data/StorageSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "engine/ui/UiTypes.h"
 #include "game/core/State.h"
 #include "game/flow/MetaGameState.h"
 #include "game/flow/StartNewGame.h"
 #include "game/core/Saturate.h"
 #include "game/garden/Flower.h"
+#include "game/garden/FlowerBox.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/Tutor3.h"
@@ -247,4 +251,69 @@ TEST_F(GardenScreenTest, WelcomeBackCoinsStopAtTheCap) {
     // The negative side: a purchase can never take the balance below nothing.
     w.game->AddCoins(-int64_t(game::kMaxCoins) * 3);
     EXPECT_EQ(w.game->Coins(), 0);
+}
+
+namespace {
+
+/// Visible labels of the garden screen that `hand` lies over.
+std::vector<std::string> LabelsUnder(game::MetaForm& garden, const pb::GameObject& hand) {
+    std::vector<std::string> covered;
+    const pb::RectF h = hand.GetComponent<pb::UiRect>()->screenRect();
+    std::vector<pb::UiText*> texts;
+    garden.gameObject().GetComponentsInChildren(texts);
+    for (const pb::UiText* t : texts) {
+        if (t->text.empty()) continue;
+        const pb::RectF overlap = h.Intersect(t->GetComponent<pb::UiRect>()->screenRect());
+        if (overlap.width * overlap.height > 0) covered.push_back(t->text);
+    }
+    return covered;
+}
+
+int HandsShown(game::MetaForm& garden, game::Tutor3& tutor, game::FlowerStand& stand) {
+    return Shown(garden._handAnim) + Shown(tutor._anim) + stand.BoxTapHintShown() + stand.MergeHintShown();
+}
+
+} // namespace
+
+// The first visit walks the player one way at a time: buy, open the box, merge, play. Each
+// step shows one hand, and no hand sits on a price or a caption.
+TEST(GardenTutorial, OneHandAtATimeAndNoneOverAPriceOrLabel) {
+    ScreenWorld w(ScreenSetup{.level = 4});
+    game::MetaForm& garden = *w.garden;
+    game::Tutor3& tutor = *game::Tutor3::Instance();
+    auto* ui = w.world->GetSystem<pb::UiSystem>();
+    State::Start<game::MetaGameState>();
+    garden.Collect();
+    w.stand->_canBuy = true;
+    w.StepSeconds(2.1f);
+    ui->Layout();
+    ASSERT_TRUE(Shown(garden._handAnim)) << "step 1: the hand points at the buy button";
+    EXPECT_EQ(HandsShown(garden, tutor, *w.stand), 1);
+    EXPECT_EQ(LabelsUnder(garden, *garden._handAnim), std::vector<std::string>{});
+
+    w.Tap(*tutor._buy);
+    // The bought flower lands in its gift box, which shows its own tap hint on this level.
+    pb::GameObject* boxObject = w.world->CreateObject("Box", &w.stand->gameObject());
+    auto* box = boxObject->AddComponent<game::FlowerBox>();
+    pb::GameObject* tapHint = w.world->CreateObject("Tap", boxObject);
+    box->_tt = tapHint;
+    w.Step();
+    EXPECT_FALSE(Shown(garden._handAnim)) << "the disabled buy button is no longer pointed at";
+    EXPECT_EQ(HandsShown(garden, tutor, *w.stand), 1);
+    EXPECT_EQ(tutor._message->text, tutor.openMessage) << "the box is the next thing to tap";
+    w.StepSeconds(2.1f);
+    EXPECT_FALSE(Shown(garden._handAnim));
+
+    w.world->Destroy(boxObject); // opened
+    w.Step(2);
+    EXPECT_EQ(tutor._message->text, tutor.mergeMessage);
+
+    w.tutorial->AdvanceTo(3); // the first merge into a new stage
+    w.Step();
+    ui->Layout();
+    ASSERT_TRUE(Shown(tutor._anim)) << "step 3: the hand points at play";
+    EXPECT_EQ(HandsShown(garden, tutor, *w.stand), 1);
+    EXPECT_EQ(LabelsUnder(garden, *tutor._anim), std::vector<std::string>{});
+    w.StepSeconds(2.1f);
+    EXPECT_EQ(HandsShown(garden, tutor, *w.stand), 1) << "the buy hint waits while play is pointed at";
 }
