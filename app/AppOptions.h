@@ -20,6 +20,8 @@ struct AppOptions {
     bool resetSave = false;
     bool checkLevels = false;
     std::vector<int> checkLevelNumbers;
+    float jitter = 0; ///< above 0: the level check's hand check
+    int tries = 20;
     int autoplay = 0;
     std::string levelSheet; ///< write the start frame of every level into this PNG
     bool untilPlayable = false; ///< quit at the first frame a level can be played (start-up benchmarks)

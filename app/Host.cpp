@@ -27,6 +27,7 @@
 #include "kits/consent/ConsentKit.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -129,8 +130,9 @@ public:
         return true;
     }
 
-    /// Runs one frame; false when the app should stop.
-    bool RunFrame() {
+    /// Runs one frame (of `seconds`, when given, instead of the measured or fixed time); false
+    /// when the app should stop.
+    bool RunFrame(float seconds = 0) {
         if (gStopSignal) return false;
         float dt = world_.clock().fixedDeltaTime;
         if (app_) {
@@ -142,8 +144,13 @@ public:
             const uint64_t now = SDL_GetPerformanceCounter();
             if (lastCounter_ != 0)
                 dt = float(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
+            // A frame longer than the physics catches up in one frame plays as slow motion:
+            // game time must not run ahead of the balls on a slow device.
+            const pb::Clock& clock = world_.clock();
+            dt = std::min(dt, clock.fixedDeltaTime * float(clock.maxFixedStepsPerFrame));
             lastCounter_ = now;
         }
+        if (seconds > 0) dt = seconds;
         world_.Frame(dt);
         if (app_) app_->SwapBuffers();
         ++frames_;
@@ -239,9 +246,14 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         return more;
     };
     int code = 0;
-    if (options.checkLevels)
-        code = game::RunLevelCheck(host.world(), options.checkLevelNumbers, frame);
-    else if (!options.levelSheet.empty())
+    if (options.checkLevels) {
+        game::LevelCheckOptions check;
+        check.levels = options.checkLevelNumbers;
+        check.jitter = options.jitter;
+        check.tries = options.tries;
+        if (options.seedGiven) check.seed = options.seed;
+        code = game::RunLevelCheck(host.world(), check, [&host](float seconds) { return host.RunFrame(seconds); });
+    } else if (!options.levelSheet.empty())
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.autoplay > 0)
         code = game::RunAutoplay(host.world(), options.autoplay, frame);

@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
     check->expected(0, -1);
     cli.add_option("--level-sheet", o.levelSheet,
                    "Write the start frame of every level into one PNG (in a window or SDL_VIDEODRIVER=offscreen) and exit");
+    cli.add_option("--jitter", o.jitter,
+                   "With --check-levels: replay each solution with every move up to S seconds early or late, "
+                   "drags of 0.07-0.35 s and frames of 30-120 Hz (seeded by --seed)")
+        ->check(CLI::Range(0.0f, 5.0f));
+    cli.add_option("--tries", o.tries, "With --check-levels --jitter: replays per level (default 20)")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);
     cli.add_flag("--until-playable", o.untilPlayable,

@@ -57,6 +57,8 @@ private:
     physics_detail::BodyRecord* body_ = nullptr;
     glm::vec3 appliedScale_{1.0f};
     bool queued_ = false;
+    /// Order in which the physics first heard of it (0: not yet); its body's id.
+    uint32_t serial_ = 0;
 };
 
 } // namespace pb

@@ -262,6 +262,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pending> stays;
 
     uint64_t layerVersion = 0;
+    uint32_t nextId = 1;
 
     static Collider* ColliderOf(const BodyRecord& r, int child) {
         const btCollisionShape* s = nullptr;
@@ -328,7 +329,9 @@ struct PhysicsWorld::Impl {
     };
 
     template <typename T>
-    static void Enqueue(std::vector<T*>& queue, T& item) {
+    void Enqueue(std::vector<T*>& queue, T& item) {
+        if constexpr (requires { item.serial_; })
+            if (item.serial_ == 0) item.serial_ = nextId++;
         if (item.queued_) return;
         item.queued_ = true;
         queue.push_back(&item);
@@ -346,10 +349,14 @@ struct PhysicsWorld::Impl {
         r.inWorld = true;
     }
 
-    // Ids are the owning component's slot: stable, and in the order the scene made them.
-    BodyRecord& NewRecord(GameObject& object, const Component& owner) {
+    // A body's id is its owner's serial: the order in which the physics first heard of the
+    // components, which is the order the scene made them. (Component slots are reused
+    // last-freed-first: they would order a new level's bodies by whatever came and went before.)
+    template <typename T>
+    BodyRecord& NewRecord(GameObject& object, T& owner) {
+        if (owner.serial_ == 0) owner.serial_ = nextId++;
         auto rec = std::make_unique<BodyRecord>();
-        rec->id = owner.slotIndex();
+        rec->id = owner.serial_;
         rec->index = records.size();
         rec->object = &object;
         records.push_back(std::move(rec));
@@ -770,7 +777,7 @@ size_t PhysicsWorld::bodyCount() const {
 
 size_t PhysicsWorld::jointCount() const { return impl_->joints.size() + impl_->pendingJoints.size(); }
 
-void PhysicsWorld::Enable(Collider& c) { Impl::Enqueue(impl_->colliderQueue, c); }
+void PhysicsWorld::Enable(Collider& c) { impl_->Enqueue(impl_->colliderQueue, c); }
 
 void PhysicsWorld::Disable(Collider& c) {
     Impl& m = *impl_;
@@ -778,14 +785,14 @@ void PhysicsWorld::Disable(Collider& c) {
     m.Detach(c);
 }
 
-void PhysicsWorld::Changed(Collider& c) { Impl::Enqueue(impl_->colliderQueue, c); }
+void PhysicsWorld::Changed(Collider& c) { impl_->Enqueue(impl_->colliderQueue, c); }
 
 void PhysicsWorld::Resized(Collider& c) {
     Impl& m = *impl_;
     if (c.body_) m.QueueResize(*c.body_);
 }
 
-void PhysicsWorld::Enable(Rigidbody& rb) { Impl::Enqueue(impl_->rigidbodyQueue, rb); }
+void PhysicsWorld::Enable(Rigidbody& rb) { impl_->Enqueue(impl_->rigidbodyQueue, rb); }
 
 void PhysicsWorld::Disable(Rigidbody& rb) {
     Impl& m = *impl_;
@@ -796,7 +803,7 @@ void PhysicsWorld::Disable(Rigidbody& rb) {
     m.RemoveRecord(*r);
     // Colliders left behind become static bodies of their own.
     for (Collider* c : colliders)
-        if (c->isActiveAndEnabled()) Impl::Enqueue(impl_->colliderQueue, *c);
+        if (c->isActiveAndEnabled()) impl_->Enqueue(impl_->colliderQueue, *c);
 }
 
 void PhysicsWorld::Changed(Rigidbody& rb, bool structural) {
@@ -809,7 +816,7 @@ void PhysicsWorld::Changed(Rigidbody& rb, bool structural) {
         m.ApplyDynamics(*r);
 }
 
-void PhysicsWorld::Enable(FixedJoint& j) { Impl::Enqueue(impl_->jointQueue, j); }
+void PhysicsWorld::Enable(FixedJoint& j) { impl_->Enqueue(impl_->jointQueue, j); }
 
 void PhysicsWorld::Disable(FixedJoint& j) {
     Impl& m = *impl_;
@@ -881,6 +888,30 @@ void PhysicsWorld::RefreshLayer(GameObject& object) {
     }
 }
 
+void PhysicsWorld::Restage() {
+    if (locked_) return;
+    Flush();
+    Impl& m = *impl_;
+    for (auto& j : m.joints) m.world.removeConstraint(j->constraint.get());
+    std::vector<BodyRecord*> staged;
+    for (auto& r : m.records)
+        if (r->inWorld) {
+            m.world.removeRigidBody(r->body.get());
+            staged.push_back(r.get());
+        }
+    // With no proxy left the broadphase forgets its tree, its stages and its proxy ids, and the
+    // solver its seed; the bodies then join again in the order of their ids.
+    m.broadphase.resetPool(&m.dispatcher);
+    m.solver.reset();
+    std::sort(staged.begin(), staged.end(), [](const BodyRecord* a, const BodyRecord* b) { return a->id < b->id; });
+    for (BodyRecord* r : staged) {
+        const int state = r->body->getActivationState();
+        m.AddToWorld(*r);
+        r->body->forceActivationState(state);
+    }
+    for (auto& j : m.joints) m.world.addConstraint(j->constraint.get(), true);
+}
+
 void PhysicsWorld::Flush() {
     if (locked_) return;
     Impl& m = *impl_;
@@ -915,7 +946,7 @@ void PhysicsWorld::Flush() {
         std::vector<Collider*> below;
         rb.gameObject().GetComponentsInChildren(below);
         for (Collider* c : below)
-            if (c->isActiveAndEnabled()) Impl::Enqueue(m.colliderQueue, *c);
+            if (c->isActiveAndEnabled()) impl_->Enqueue(m.colliderQueue, *c);
     }
     m.rigidbodyQueue.clear();
 

@@ -72,6 +72,12 @@ public:
     /// Per-physics-step hook, after the contact events of the step.
     Event<> OnPhysicsStep;
 
+    /// Takes every body out of Bullet and puts it back in the order of the ids, after the
+    /// broadphase and the solver have forgotten all that went before: from here on the
+    /// simulation depends only on the bodies there are now, not on those that came and went
+    /// (a level played alone or after others steps the same). Not while events are dispatched.
+    void Restage();
+
     /// True while contact and trigger events are being dispatched.
     bool locked() const { return locked_; }
     /// Bodies and joints in the simulation (for tests and diagnostics).

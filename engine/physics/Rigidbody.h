@@ -117,6 +117,8 @@ private:
     PhysicsWorld* physics_ = nullptr;
     physics_detail::BodyRecord* body_ = nullptr;
     bool queued_ = false;
+    /// Order in which the physics first heard of it (0: not yet); its body's id.
+    uint32_t serial_ = 0;
 };
 
 } // namespace pb

@@ -104,6 +104,9 @@ public:
     void SetDateTimeSource(std::shared_ptr<DateTimeSource> source);
     Random& random();
     void Reseed(uint64_t seed);
+    /// The next fixed step comes a whole step after now, whatever was left over from earlier
+    /// frames: what starts now steps in the same rhythm however the frames before it fell.
+    void RestartFixedSteps() { fixedAccumulator_ = 0; }
 
     Event<bool> OnFocusChanged;
     bool quitRequested() const { return quit_; }

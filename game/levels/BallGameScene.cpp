@@ -118,6 +118,8 @@ void BallGameScene::ForgetGoneLiquids() {
 
 void BallGameScene::StartScene() {
     GameScene::StartScene();
+    shownAt = world().clock().time();
+    shownFrame = world().clock().frameCount();
     if (!CameraPositions.empty()) SetCamera(0, 0);
     pb::Camera* camera = SceneCamera.Get();
     if (!camera) {
@@ -138,6 +140,9 @@ void BallGameScene::StartScene() {
     camera->fieldOfView = static_cast<float>(gameZoom) * 0.75f;
     follower->SetInteractable(false);
     UpdateZzeroPlane();
+    // A level plays the same whatever was played before it in this run.
+    if (auto* physics = world().GetSystem<pb::PhysicsWorld>()) physics->Restage();
+    world().RestartFixedSteps();
     if (auto* physics = world().GetSystem<pb::PhysicsWorld>(); physics && Gravity != glm::vec3(0) && !gravitySet_) {
         worldGravity_ = physics->gravity();
         physics->SetGravity(Gravity);

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/DateTime.h"
+#include <cstdint>
 #include "engine/core/Handle.h"
 #include "engine/data/TemplateRef.h"
 #include "game/core/GameScene.h"
@@ -63,6 +64,11 @@ public:
     static float Zzero;
     int maxBalls = 0;
     bool started = false;
+    /// The world's clock (scaled seconds) when the level was shown (StartScene); the balls
+    /// drop 0.2 s after it and recorded moves count from it.
+    double shownAt = 0;
+    /// The world's frame count at that moment.
+    uint64_t shownFrame = 0;
     pb::DateTime levelStarted;
 
     float WinRate() const;

@@ -30,6 +30,8 @@ void multiTargetCamera::Init() {
     GameElement::Init();
     cam = gameObject().GetComponent<pb::Camera>();
     interactable = false;
+    // The follower lives on the permanent camera: the last level's motion must not carry over.
+    velocity = glm::vec3(0);
 }
 
 void multiTargetCamera::SetInteractable(bool v) {

@@ -1,6 +1,8 @@
 #include "game/tools/LevelTools.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/DataValue.h"
 #include "engine/data/DataError.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputSystem.h"
@@ -30,6 +32,8 @@
 #include "kits/ads/AdKit.h"
 #include "kits/consent/ConsentKit.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fmt/format.h>
 
@@ -62,16 +66,55 @@ int SceneNumberOf(int level) {
     return LevelManager::SceneNumber(level, levels ? levels->MaxLevels : 1);
 }
 
-/// The solution recorded in the file of the scene a level number plays.
-std::vector<SolutionStep> SolutionOf(pb::World& world, int level, std::string& error) {
+/// What the file of the scene a level number plays records for the checker.
+struct Recorded {
+    std::vector<SolutionStep> solution;
+    /// A play that must lose; empty when the file records none.
+    std::vector<SolutionStep> mistake;
+    /// The largest time jitter the level's moves stand (its "jitter"); unset: any asked for.
+    float jitterLimit = -1;
+    std::string error;
+};
+
+Recorded RecordedOf(pb::World& world, int level) {
+    Recorded r;
     const std::string relative = pb::SceneLoader::ScenePath("Level_" + std::to_string(SceneNumberOf(level)));
     try {
-        return ReadSolution(pb::SceneLoader::For(world).paths().Resolve(relative).string(), relative);
+        const std::string file = pb::SceneLoader::For(world).paths().Resolve(relative).string();
+        r.solution = ReadSolution(file, relative);
+        const pb::DataDocument doc = pb::DataDocument::Load(file, relative);
+        if (doc.root().Has("mistake")) r.mistake = ReadSolution(file, relative, "mistake");
+        if (doc.root().Has("jitter")) {
+            const pb::DataValue limit = doc.root().Get("jitter");
+            r.jitterLimit = limit.AsFloat();
+            if (r.jitterLimit < 0) limit.Fail("is below 0");
+        }
     } catch (const pb::DataError& e) {
-        error = e.what();
-        return {};
+        r.error = e.what();
     }
+    return r;
 }
+
+/// Frame lengths of a device whose rate wanders: each try a base rate between 30 and 120 Hz,
+/// every frame within a quarter of it, never outside 30 to 120 Hz. Without a random source:
+/// the app's own frames.
+class Pacing {
+public:
+    Pacing() = default;
+    explicit Pacing(pb::Random random) : random_(random), on_(true) {
+        period_ = 1.0f / random_.Range(kSlowest, kFastest);
+    }
+    float Next() {
+        if (!on_) return 0;
+        return std::clamp(period_ * random_.Range(0.8f, 1.25f), 1.0f / kFastest, 1.0f / kSlowest);
+    }
+
+private:
+    static constexpr float kSlowest = 30, kFastest = 120;
+    pb::Random random_;
+    bool on_ = false;
+    float period_ = 0;
+};
 
 /// The button under `root` bound to `type.method` (the way a level designer wires it).
 pb::Button* BoundButton(pb::GameObject& root, const std::string& type, const std::string& method) {
@@ -182,24 +225,24 @@ private:
     bool answered_ = false;
 };
 
-/// Plays the level being loaded or played now, from the playing state to its verdict.
-LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& runFrame, Overlays* overlays) {
+/// Plays `steps` on the level being loaded or played now, from the playing state to its verdict.
+LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, const AppFrame& runFrame,
+                      Overlays* overlays, Pacing& pacing) {
     LevelResult r;
-    std::string error;
-    std::vector<SolutionStep> steps = SolutionOf(world, level, error);
-    if (!error.empty()) {
-        r.note = error;
-        return r;
-    }
-    const int startLimit = Frames(world, kStartSeconds);
-    for (int waited = 0;; ++waited) {
+    const uint64_t asked = world.clock().frameCount();
+    for (const double since = world.clock().time();;) {
         const bool blocked = overlays && overlays->Handle(0);
         if (State::CurrentIs<PlaingState>() && !blocked) break;
-        if (waited > startLimit) {
+        if (world.clock().time() - since > kStartSeconds) {
             r.note = "the level did not reach play; see the log";
             return r;
         }
-        if (!runFrame()) {
+        // The varied frames start with the level: however long the flow takes to load it, its
+        // frames fall the same from the moment it is shown.
+        GameC* game = GameC::Instance();
+        const BallGameScene* shown = game ? game->BallGameScene.Get() : nullptr;
+        const bool levelShown = shown && shown->shownFrame >= asked && shown->shownFrame > 0;
+        if (!runFrame(levelShown ? pacing.Next() : 0)) {
             r.kind = LevelResult::Kind::Quit;
             return r;
         }
@@ -211,13 +254,19 @@ LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& 
         r.note = scene ? "the world has no input system" : "no level scene";
         return r;
     }
-    SolutionPlayer player(std::move(steps), scene->gameObject());
+    SolutionPlayer player(steps, scene->gameObject());
     const pb::Handle<BallGameScene> sceneHandle(scene);
-    const float dt = FrameSeconds(world);
-    const int limit = Frames(world, player.EndTime() + kSettleSeconds);
-    float elapsed = 0;
-    for (r.frames = 0; r.frames < limit; ++r.frames) {
+    // The moves count on the world's clock from the moment the level was shown; time spent
+    // behind an overlay does not count.
+    double origin = scene->shownAt;
+    const float limit = player.EndTime() + kSettleSeconds;
+    const uint64_t shownFrame = scene->shownFrame;
+    for (;;) {
+        // Frames since the level was shown, however long the flow took to start play.
+        r.frames = static_cast<int>(world.clock().frameCount() - shownFrame);
         if (State::CurrentIs<WinState>() || State::CurrentIs<LoseState>()) break;
+        const float now = static_cast<float>(world.clock().time() - origin);
+        if (now > limit) break;
         BallGameScene* s = sceneHandle.Get();
         const pb::Camera* camera = s ? s->SceneCamera.Get() : nullptr;
         if (!s || !State::CurrentIs<PlaingState>()) {
@@ -225,14 +274,13 @@ LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& 
             return r;
         }
         const bool blocked = overlays && overlays->Handle(player.FreeFinger());
-        if (!blocked && camera) {
-            player.Tick(*input, *camera, elapsed, dt);
-            elapsed += dt;
-        }
-        if (!runFrame()) {
+        if (!blocked && camera) player.Tick(*input, *camera, now);
+        const double before = world.clock().time();
+        if (!runFrame(pacing.Next())) {
             r.kind = LevelResult::Kind::Quit;
             return r;
         }
+        if (blocked || !camera) origin += world.clock().time() - before;
     }
     ReadScene(r);
     r.note = player.error();
@@ -247,6 +295,18 @@ LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& 
                               s && !s->started ? ", play never started (the start pin stayed shut)" : "");
     }
     return r;
+}
+
+/// Plays the recorded solution of the level being loaded or played now (the autoplay's way).
+LevelResult PlayLevel(pb::World& world, int level, const std::function<bool()>& runFrame, Overlays* overlays) {
+    const Recorded recorded = RecordedOf(world, level);
+    if (!recorded.error.empty()) {
+        LevelResult r;
+        r.note = recorded.error;
+        return r;
+    }
+    Pacing own;
+    return PlayLevel(world, recorded.solution, [&runFrame](float) { return runFrame(); }, overlays, own);
 }
 
 /// Closes a rating request the way a player dismisses it, so it hides nothing of the next level.
@@ -292,7 +352,94 @@ std::vector<int> AllLevels() {
 
 } // namespace
 
-int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::function<bool()>& runFrame) {
+namespace {
+
+/// One level of the plain check: its solution must win, its mistake (if any) lose.
+bool CheckOnce(pb::World& world, GameC& game, int level, const AppFrame& runFrame, bool& quit) {
+    const std::function<bool()> ownFrame = [&runFrame] { return runFrame(0); };
+    const Recorded recorded = RecordedOf(world, level);
+    if (!recorded.error.empty()) {
+        LevelResult r;
+        r.note = recorded.error;
+        Print(Line(level, r));
+        return false;
+    }
+    bool ok = true;
+    for (const bool mistake : {false, true}) {
+        if (mistake && recorded.mistake.empty()) break;
+        if (!Settle(world, ownFrame)) return quit = true, false;
+        RequestLevel(game, level);
+        Pacing own;
+        const LevelResult r = PlayLevel(world, mistake ? recorded.mistake : recorded.solution, runFrame, nullptr, own);
+        if (r.kind == LevelResult::Kind::Quit) return quit = true, false;
+        const LevelResult::Kind wanted = mistake ? LevelResult::Kind::Lose : LevelResult::Kind::Win;
+        std::string line = Line(level, r);
+        if (mistake) line.insert(line.find(':'), " mistake");
+        if (r.kind != wanted) line += mistake ? "  (the recorded mistake must lose)" : "";
+        Print(line);
+        ok = ok && r.kind == wanted;
+        DismissRating(world, ownFrame, false);
+    }
+    return ok;
+}
+
+/// One level of the hand check: `tries` jittered replays of its solution, and of its mistake.
+bool CheckByHand(pb::World& world, GameC& game, int level, const LevelCheckOptions& o, const AppFrame& runFrame,
+                 bool& quit) {
+    const std::function<bool()> ownFrame = [&runFrame] { return runFrame(0); };
+    const Recorded recorded = RecordedOf(world, level);
+    if (!recorded.error.empty()) {
+        LevelResult r;
+        r.note = recorded.error;
+        Print(Line(level, r));
+        return false;
+    }
+    const float spread = recorded.jitterLimit >= 0 ? std::min(o.jitter, recorded.jitterLimit) : o.jitter;
+    const int tries = std::max(1, o.tries);
+    int won = 0, lost = 0;
+    int fewest = 0, most = 0;
+    std::array<int, 4> stars{};
+    std::vector<std::string> misses;
+    for (const bool mistake : {false, true}) {
+        if (mistake && recorded.mistake.empty()) break;
+        for (int t = 0; t < tries; ++t) {
+            // Each try draws from its own sequence: a level's tries are the same alone or in a run.
+            pb::Random random(o.seed, (static_cast<uint64_t>(level) << 33) | (static_cast<uint64_t>(t) << 1) |
+                                          static_cast<uint64_t>(mistake));
+            const std::vector<SolutionStep> steps =
+                JitterSteps(mistake ? recorded.mistake : recorded.solution, spread, random);
+            Pacing pacing(random);
+            if (!Settle(world, ownFrame)) return quit = true, false;
+            RequestLevel(game, level);
+            const LevelResult r = PlayLevel(world, steps, runFrame, nullptr, pacing);
+            if (r.kind == LevelResult::Kind::Quit) return quit = true, false;
+            const bool win = r.kind == LevelResult::Kind::Win;
+            if (mistake) {
+                lost += r.kind == LevelResult::Kind::Lose;
+                if (r.kind != LevelResult::Kind::Lose) misses.push_back(fmt::format("mistake try {}: {}", t + 1, Line(level, r)));
+            } else {
+                fewest = t == 0 ? r.frames : std::min(fewest, r.frames);
+                most = std::max(most, r.frames);
+                won += win;
+                if (win) ++stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
+                else misses.push_back(fmt::format("try {}: {}", t + 1, Line(level, r)));
+            }
+            DismissRating(world, ownFrame, false);
+        }
+    }
+    const int needed = static_cast<int>(std::ceil(kHandCheckShare * static_cast<float>(tries) - 1e-4f));
+    const bool ok = won >= needed && (recorded.mistake.empty() || lost >= needed);
+    Print(fmt::format("level {}: won {}/{} at jitter {:.2f}, stars seen 1:{} 2:{} 3:{}, frames {}-{}{}  {}", level, won,
+                      tries, spread, stars[1], stars[2], stars[3], fewest, most,
+                      recorded.mistake.empty() ? "" : fmt::format("; mistake lost {}/{}", lost, tries),
+                      ok ? "PASS" : "FAIL"));
+    for (const std::string& m : misses) Print("    " + m);
+    return ok;
+}
+
+} // namespace
+
+int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppFrame& runFrame) {
     GameC* game = GameC::Instance();
     KitServices* kits = world.GetSystem<KitServices>();
     if (!game) {
@@ -304,24 +451,36 @@ int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::f
     const SaveLoadData saved = game->SaveLoadSystem().Data();
     // Level numbers start at 1; a bare flag may arrive as a lone 0 from the command line.
     std::vector<int> list;
-    for (int n : levels)
+    for (int n : options.levels)
         if (n >= 1) list.push_back(n);
     if (list.empty()) list = AllLevels();
+    const bool byHand = options.jitter > 0;
     int failed = 0;
     for (int level : list) {
-        if (!Settle(world, runFrame)) break;
-        RequestLevel(*game, level);
-        const LevelResult r = PlayLevel(world, level, runFrame, nullptr);
-        if (r.kind == LevelResult::Kind::Quit) break;
-        Print(Line(level, r));
-        if (r.kind != LevelResult::Kind::Win) ++failed;
-        DismissRating(world, runFrame, false);
+        bool quit = false;
+        const bool ok = byHand ? CheckByHand(world, *game, level, options, runFrame, quit)
+                               : CheckOnce(world, *game, level, runFrame, quit);
+        if (quit) break;
+        failed += !ok;
     }
-    Print(fmt::format("check-levels: {} of {} level(s) won", list.size() - static_cast<size_t>(failed), list.size()));
+    const size_t passed = list.size() - static_cast<size_t>(failed);
+    if (byHand)
+        Print(fmt::format("check-levels: {} of {} level(s) passed the hand check (jitter {:.2f}, {} tries, seed {}, "
+                          "at least {:.0f} % needed)",
+                          passed, list.size(), options.jitter, std::max(1, options.tries), options.seed,
+                          kHandCheckShare * 100));
+    else
+        Print(fmt::format("check-levels: {} of {} level(s) won", passed, list.size()));
     game->SaveLoadSystem().Data() = saved;
     game->SetCoins(saved.Coins);
     game->SetLevel(saved.Level);
     return failed > 0 || list.empty() ? 1 : 0;
+}
+
+int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::function<bool()>& runFrame) {
+    LevelCheckOptions options;
+    options.levels = levels;
+    return RunLevelCheck(world, options, [&runFrame](float) { return runFrame(); });
 }
 
 int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFrame) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,11 +10,35 @@ class World;
 
 namespace game {
 
-/// --check-levels: after SetUpGame, replays each level's recorded solution headlessly through the
-/// real input path (synthetic touches at the control's screen position via InputSystem::InjectTouch;
-/// a pull drags along the pin's axis) and the real states; prints one line per level:
-/// "level 3: WIN stars=3 rate=0.95 pot=19/20 frames=412"; returns 1 when any level does not win.
-/// No level numbers (or only 0): every shipped level. The saved record is restored afterwards.
+/// One app frame. `seconds` > 0 asks for a frame of that length (the checker's varied pacing;
+/// the fixed physics step stays as it is); 0 lets the app measure its own. False: the app quits.
+using AppFrame = std::function<bool(float seconds)>;
+
+/// What --check-levels is asked to do.
+struct LevelCheckOptions {
+    /// Level numbers to check; none (or only 0): every shipped level.
+    std::vector<int> levels;
+    /// Above 0: the hand check. Every try moves each step's time by up to ± this many seconds
+    /// (a level file's "jitter" may ask for less), gives every drag 0.07 to 0.35 s and varies
+    /// the frame pacing between 30 and 120 Hz.
+    float jitter = 0;
+    /// Tries per level of the hand check.
+    int tries = 20;
+    /// Seed of the hand check; a level's tries depend only on it, the level and the try.
+    uint64_t seed = 1;
+};
+
+/// The share of tries of the hand check a level's solution must win (and its mistake lose).
+inline constexpr float kHandCheckShare = 0.9f;
+
+/// --check-levels: after SetUpGame, replays each level's recorded solution (and its recorded
+/// mistake, which must lose) through the real input path (synthetic touches at the control's
+/// screen position via InputSystem::InjectTouch; a pull drags along the pin's axis) and the real
+/// states, on the world's clock; prints one line per level:
+/// "level 3: WIN stars=3 rate=0.95 pot=19/20 frames=412"; with a jitter, one line of wins per
+/// level. Returns 1 when any level fails. The saved record is restored afterwards.
+int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppFrame& runFrame);
+/// The plain check of `levels` with the app's own frames.
 int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::function<bool()>& runFrame);
 /// --autoplay N: plays N levels through the whole flow (start, terms and consent accepted, the
 /// recorded solution, win screen Continue) printing one line per level; where the flow reaches a

@@ -1,5 +1,6 @@
 #include "game/tools/SolutionPlayer.h"
 
+#include "engine/core/Random.h"
 #include "engine/data/DataError.h"
 #include "engine/data/DataValue.h"
 #include "engine/input/InputSystem.h"
@@ -27,6 +28,17 @@ pb::GameObject* FindByName(pb::GameObject& g, std::string_view name) {
     return nullptr;
 }
 
+/// Where a finger goes down on a target: a pin near its handle, as players take it (where pins
+/// cross, the middle is ambiguous); any other control where its touch point is.
+glm::vec3 GrabPoint(pb::GameObject& target) {
+    if (target.GetComponent<Vagon>() == nullptr)
+        if (auto* pin = target.GetComponent<game::Pin>(); pin && pin->Loop1 && pin->Loop2) {
+            const glm::vec3 a = pin->Loop1->transform().position(), b = pin->Loop2->transform().position();
+            return a + (b - a) * 0.8f;
+        }
+    return TouchPoint(target);
+}
+
 glm::vec2 OnScreen(const pb::Camera& camera, glm::vec3 world) { return glm::vec2(camera.WorldToScreen(world)); }
 
 std::string ReadTarget(const pb::DataValue& v) {
@@ -35,9 +47,9 @@ std::string ReadTarget(const pb::DataValue& v) {
     return t;
 }
 
-std::vector<SolutionStep> ReadSteps(const pb::DataValue& root) {
-    const pb::DataValue list = root.Get("solution");
-    if (list.IsMissing()) list.Fail("is missing: the level has no recorded solution");
+std::vector<SolutionStep> ReadSteps(const pb::DataValue& root, const std::string& key) {
+    const pb::DataValue list = root.Get(key);
+    if (list.IsMissing()) list.Fail("is missing: the level has no recorded " + key);
     if (!list.IsArray()) list.Expected("an array of steps");
     std::vector<SolutionStep> steps;
     for (size_t i = 0; i < list.Size(); ++i) {
@@ -66,9 +78,9 @@ std::vector<SolutionStep> ReadSteps(const pb::DataValue& root) {
 
 } // namespace
 
-std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name) {
+std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name, const std::string& key) {
     try {
-        return ReadSteps(pb::DataDocument::Load(file, name).root());
+        return ReadSteps(pb::DataDocument::Load(file, name).root(), key);
     } catch (pb::DataError& e) {
         e.SetPlaceIfUnknown(name, "");
         throw;
@@ -85,12 +97,23 @@ pb::GameObject* FindLevelObject(pb::GameObject& root, const std::string& target)
     return first->Find(path.substr(slash + 1));
 }
 
+std::vector<SolutionStep> JitterSteps(std::vector<SolutionStep> steps, float spread, pb::Random& random) {
+    float previous = 0;
+    for (SolutionStep& s : steps) {
+        const float moved = s.time + (spread > 0 ? random.Range(-spread, spread) : 0.0f);
+        s.time = std::max(moved, previous);
+        previous = s.time;
+        s.drag = random.Range(kHandDragMin, kHandDragMax);
+    }
+    return steps;
+}
+
 SolutionPlayer::SolutionPlayer(std::vector<SolutionStep> steps, pb::GameObject& levelRoot)
     : steps_(std::move(steps)), root_(&levelRoot) {}
 
 float SolutionPlayer::EndTime() const {
     float end = 0;
-    for (const SolutionStep& s : steps_) end = std::max(end, s.time + s.hold + (kDragFrames + 1) / 60.0f);
+    for (const SolutionStep& s : steps_) end = std::max(end, s.time + s.drag + s.hold);
     return end;
 }
 
@@ -100,20 +123,20 @@ int SolutionPlayer::FreeFinger() const {
     return -1;
 }
 
-void SolutionPlayer::Tick(pb::InputSystem& input, const pb::Camera& camera, float elapsed, float frameSeconds) {
+void SolutionPlayer::Tick(pb::InputSystem& input, const pb::Camera& camera, float now) {
     for (size_t i = 0; i < active_.size();) {
-        if (Advance(active_[i], input, camera))
+        if (Advance(active_[i], input, camera, now))
             ++i;
         else
             active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    while (next_ < steps_.size() && steps_[next_].time <= elapsed + frameSeconds * 0.5f) {
-        if (!Begin(next_, input, camera, frameSeconds)) break;
+    while (next_ < steps_.size() && steps_[next_].time <= now) {
+        if (!Begin(next_, input, camera, now)) break;
         ++next_;
     }
 }
 
-bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camera& camera, float frameSeconds) {
+bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camera& camera, float now) {
     const SolutionStep& s = steps_[index];
     const int finger = s.finger >= 0 ? s.finger : FreeFinger();
     // A finger still busy with an earlier move: this one waits for it to lift.
@@ -128,7 +151,8 @@ bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camer
     Gesture g;
     g.step = index;
     g.finger = finger;
-    g.from = TouchPoint(*target);
+    g.began = now;
+    g.from = GrabPoint(*target);
     g.to = g.from;
     if (s.action != "tap") {
         glm::vec3 axis(0.0f);
@@ -149,21 +173,23 @@ bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camer
         }
         g.to = g.from + glm::normalize(axis) * distance;
         g.drag = true;
-        g.holdFrames = std::max(0, static_cast<int>(s.hold / frameSeconds));
     }
     input.InjectTouch(g.finger, pb::TouchPhase::Began, OnScreen(camera, g.from));
     active_.push_back(g);
     return true;
 }
 
-bool SolutionPlayer::Advance(Gesture& g, pb::InputSystem& input, const pb::Camera& camera) {
-    ++g.frame;
-    if (g.drag && g.frame <= kDragFrames) {
-        const float s = float(g.frame) / float(kDragFrames);
-        input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.from + (g.to - g.from) * s));
+bool SolutionPlayer::Advance(Gesture& g, pb::InputSystem& input, const pb::Camera& camera, float now) {
+    const SolutionStep& s = steps_[g.step];
+    // A tap lifts on the frame after its press; a drag moves until its time is up, and lifts
+    // once it has also rested its hold (always at least a frame after its last move).
+    if (g.drag && !g.travelled) {
+        const float share = s.drag > 0 ? std::min(1.0f, (now - g.began) / s.drag) : 1.0f;
+        g.travelled = share >= 1.0f;
+        input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.from + (g.to - g.from) * share));
         return true;
     }
-    if (g.drag && g.frame <= kDragFrames + g.holdFrames) return true;
+    if (g.drag && now < g.began + s.drag + s.hold) return true;
     input.InjectTouch(g.finger, pb::TouchPhase::Ended, OnScreen(camera, g.to));
     return false;
 }

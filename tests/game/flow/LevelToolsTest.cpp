@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/Random.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/StorageSystem.h"
@@ -156,4 +157,80 @@ TEST_F(FullGame, TheBotAcceptsTheTermsThroughTheDialogPlaysAndContinuesFromTheWi
     const auto start = std::find_if(events.begin(), events.end(), [](const auto& e) { return e["event"] == "level_start"; });
     ASSERT_NE(start, events.end());
     EXPECT_EQ((*start)["params"].dump(), R"({"level":1,"level_name":"Level_1","level_count":0,"level_diff":""})");
+}
+
+namespace {
+
+/// The printed line of `level` in a checker's output ("level 6: ..."); empty when there is none.
+std::string LineOf(const std::string& out, int level) {
+    const std::regex line("(^|\n)(level " + std::to_string(level) + ": [^\n]*)");
+    std::smatch m;
+    return std::regex_search(out, m, line) ? m[2].str() : "";
+}
+
+} // namespace
+
+TEST_F(FullGame, ALevelPlaysTheSameAloneAndAfterOtherLevels) {
+    // Level 6 is first played alone (straight after start-up), then after two other levels:
+    // the same frames and stars, though the physics, the camera and the flow ran in between.
+    ASSERT_TRUE(Launch());
+    int code = -1;
+    const std::string alone = LineOf(Printed([&] { return RunLevelCheck(*world, {6}, frame); }, code), 6);
+    ASSERT_EQ(code, 0) << alone;
+    const std::string after = Printed([&] { return RunLevelCheck(*world, {2, 5, 6}, frame); }, code);
+    ASSERT_THAT(alone, HasSubstr("level 6: WIN"));
+    EXPECT_EQ(LineOf(after, 6), alone) << after;
+}
+
+TEST_F(FullGame, TheHandCheckRepeatsExactlyForASeedAndVariesWithIt) {
+    ASSERT_TRUE(Launch());
+    auto handCheck = [&](uint64_t seed) {
+        LevelCheckOptions o;
+        o.levels = {4};
+        o.jitter = 0.15f;
+        o.tries = 3;
+        o.seed = seed;
+        int code = -1;
+        const std::string out = Printed([&] {
+            return RunLevelCheck(*world, o, [this](float seconds) {
+                world->Frame(seconds > 0 ? seconds : 1.0f / 60);
+                return true;
+            });
+        }, code);
+        return out;
+    };
+    const std::string first = handCheck(7);
+    EXPECT_TRUE(std::regex_search(first, std::regex(R"(level 4: won [0-3]/3 at jitter 0\.15, stars seen 1:\d 2:\d 3:\d, )"
+                                                    R"(frames \d+-\d+; mistake lost [0-3]/3  (PASS|FAIL))")))
+        << first;
+    EXPECT_EQ(handCheck(7), first) << "the same seed, the same tries";
+    EXPECT_NE(LineOf(handCheck(8), 4), LineOf(first, 4)) << "another seed moves the steps and the frames";
+}
+
+TEST(HandJitter, StepsKeepTheirOrderStayWithinTheSpreadAndRepeatForASeed) {
+    const std::vector<SolutionStep> recorded{
+        {0.05f, "pull", "#start"}, {1.0f, "pull", "#left"}, {1.02f, "pull", "#right"}, {3.0f, "tap", "#cart"}};
+    for (const float spread : {0.0f, 0.15f, 0.5f}) {
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            pb::Random a(seed, 3), b(seed, 3);
+            const std::vector<SolutionStep> steps = JitterSteps(recorded, spread, a);
+            ASSERT_EQ(steps.size(), recorded.size());
+            float previous = 0;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                EXPECT_GE(steps[i].time, previous) << "step " << i << " before the step ahead of it";
+                // Held back by the step ahead, a step may be later than its own spread allows.
+                EXPECT_LE(steps[i].time, std::max(recorded[i].time + spread, previous) + 1e-6f);
+                EXPECT_GE(steps[i].time, recorded[i].time - spread - 1e-6f);
+                EXPECT_GE(steps[i].drag, kHandDragMin);
+                EXPECT_LE(steps[i].drag, kHandDragMax);
+                EXPECT_EQ(steps[i].target, recorded[i].target);
+                previous = steps[i].time;
+            }
+            const std::vector<SolutionStep> again = JitterSteps(recorded, spread, b);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                EXPECT_EQ(again[i].time, steps[i].time);
+                EXPECT_EQ(again[i].drag, steps[i].drag);
+            }
+        }
+    }
 }

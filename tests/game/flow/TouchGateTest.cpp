@@ -40,7 +40,7 @@ protected:
         BallGameScene* level = g.Level();
         SolutionPlayer player({SolutionStep{0, "pull", "#start"}}, level->gameObject());
         for (float t = 0; t < 0.6f; t += fullgame::FullGameWorld::kDt) {
-            player.Tick(*input, *level->SceneCamera, t, fullgame::FullGameWorld::kDt);
+            player.Tick(*input, *level->SceneCamera, t);
             g.Step();
         }
         ASSERT_TRUE(player.error().empty()) << player.error();

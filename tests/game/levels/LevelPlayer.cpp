@@ -2,22 +2,16 @@
 
 #include "engine/anim/AnimationAssets.h"
 #include "engine/bind/EngineTypes.h"
-#include "engine/data/DataValue.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/levels/Box.h"
 #include "game/levels/LevelTypes.h"
-#include "game/levels/controls/ControlTargets.h"
-#include "game/levels/controls/Pin.h"
-#include "game/levels/controls/Vagon.h"
-#include "game/levels/controls/Zaslon.h"
+#include "game/tools/SolutionPlayer.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <stdexcept>
 
 namespace leveltest {
@@ -75,89 +69,22 @@ LevelPlayer::~LevelPlayer() {
     game::Ball::OnBallRelease.Clear();
 }
 
-pb::GameObject* LevelPlayer::Target(const std::string& id) {
-    const std::string name = id.rfind('#', 0) == 0 ? id.substr(1) : id;
-    pb::Transform* t = levelRoot_->transform().Find(name);
-    if (!t) throw std::runtime_error(file_ + ": the solution names '" + id + "', which is not in the level");
-    return &t->gameObject();
-}
-
-glm::vec3 LevelPlayer::GrabPoint(const std::string& target) {
-    pb::GameObject* g = Target(target);
-    // Fingers take a pin near its handle, as players do: where pins cross, the middle is ambiguous.
-    if (auto* pin = g->GetComponent<game::Pin>(); pin && pin->Loop1 && pin->Loop2) {
-        const glm::vec3 a = pin->Loop1->transform().position(), b = pin->Loop2->transform().position();
-        return a + (b - a) * 0.8f;
-    }
-    return game::TouchPoint(*g);
-}
-
-void LevelPlayer::Schedule(const std::string& action, const std::string& target, int frame, int finger, float amount,
-                           float hold) {
-    auto add = [&](int f, pb::TouchPhase phase, glm::vec3 offset) {
-        touches_.push_back({f, finger, int(phase), target, offset});
-    };
-    add(frame, pb::TouchPhase::Began, glm::vec3(0));
-    if (action == "tap") {
-        add(frame + 1, pb::TouchPhase::Ended, glm::vec3(0));
-        return;
-    }
-    glm::vec3 axis(0);
-    float distance = 0;
-    pb::GameObject* g = Target(target);
-    game::Pin* pin = g->GetComponent<game::Pin>();
-    if (auto* cart = g->GetComponent<game::Vagon>()) pin = cart->Pin.Get();
-    if (action == "pull" && pin) {
-        const glm::vec3 dir = pin->Loop2->transform().position() - pin->Loop1->transform().position();
-        axis = glm::normalize(dir);
-        distance = amount * pin->pinLenght;
-    } else if (action == "slide") {
-        auto* shutter = g->GetComponent<game::Zaslon>();
-        if (!shutter) throw std::runtime_error(file_ + ": '" + target + "' is not a shutter");
-        axis = glm::normalize(shutter->capUp->transform().position() - shutter->capDown->transform().position());
-        distance = amount;
-    } else {
-        throw std::runtime_error(file_ + ": unknown action '" + action + "' on '" + target + "'");
-    }
-    constexpr int kDragFrames = 8;
-    for (int i = 1; i <= kDragFrames; ++i)
-        add(frame + i, pb::TouchPhase::Moved, axis * (distance * float(i) / float(kDragFrames)));
-    add(frame + kDragFrames + 1 + int(hold / kDt), pb::TouchPhase::Ended, axis * distance);
-}
-
 LevelResult LevelPlayer::PlaySolution(float timeout) { return PlayRecorded("solution", timeout); }
 
 LevelResult LevelPlayer::PlayRecorded(const std::string& key, float timeout) {
-    const pb::DataDocument doc = pb::DataDocument::Load(ContentRoot() / file_, file_);
-    const pb::DataValue solution = doc.root().Get(key);
-    for (size_t i = 0; i < solution.Size(); ++i) {
-        const pb::DataValue a = solution.At(i);
-        const int frame = int(a.Get("time").AsFloat() / kDt + 0.5f);
-        const int finger = a.Has("finger") ? a.Get("finger").AsInt() : 0;
-        const std::string action = a.Get("action").AsString();
-        const float amount = a.Has("amount") ? a.Get("amount").AsFloat() : (action == "pull" ? 0.4f : 0.0f);
-        const float hold = a.Has("hold") ? a.Get("hold").AsFloat() : 0.0f;
-        Schedule(action, a.Get("target").AsString(), frame, finger, amount, hold);
-    }
-    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.frame < y.frame; });
-    return Run(timeout);
+    return Run(timeout, game::ReadSolution((ContentRoot() / file_).string(), file_, key));
 }
 
-LevelResult LevelPlayer::PlayIdle(float timeout) { return Run(timeout); }
+LevelResult LevelPlayer::PlayIdle(float timeout) { return Run(timeout, {}); }
 
-LevelResult LevelPlayer::Run(float timeout) {
+LevelResult LevelPlayer::Run(float timeout, std::vector<game::SolutionStep> steps) {
     LevelResult r;
-    // A touch keeps the grab point of its press, so a pull drags from where the finger went down.
-    std::map<int, glm::vec3> pressedAt;
-    size_t next = 0;
+    // The checker's own replay: touches on the world's clock from the moment the level was shown.
+    game::SolutionPlayer player(std::move(steps), *levelRoot_);
     const int frames = int(timeout / kDt);
     for (int f = 0; f < frames; ++f) {
-        for (; next < touches_.size() && touches_[next].frame <= f; ++next) {
-            const Touch& t = touches_[next];
-            if (t.phase == int(pb::TouchPhase::Began)) pressedAt[t.id] = GrabPoint(t.target);
-            const glm::vec3 w = pressedAt[t.id] + t.offset;
-            input_->InjectTouch(t.id, pb::TouchPhase(t.phase), glm::vec2(camera_->WorldToScreen(w)));
-        }
+        player.Tick(*input_, *camera_, float(world.clock().time() - scene_->shownAt));
+        if (!player.error().empty()) throw std::runtime_error(file_ + ": " + player.error());
         world.Frame(kDt);
         r.frames = f + 1;
         if (onFrame) onFrame(f);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/World.h"
 #include "game/levels/BallGameScene.h"
+#include "game/tools/SolutionPlayer.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,9 +28,8 @@ struct LevelResult {
 
 /// A headless run of a level file as the game plays it: the level is loaded from content,
 /// initialised and started through the camera of the permanent scene, its recorded solution
-/// is played as synthetic touches (a pin is pressed where it lies and dragged along its axis;
-/// a shutter is pressed on its plate and dragged), and the end is checked every frame the way
-/// the playing state checks it.
+/// is played by the level checker's SolutionPlayer (synthetic touches on the world's clock),
+/// and the end is checked every frame the way the playing state checks it.
 class LevelPlayer {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
@@ -56,25 +56,13 @@ public:
     static std::filesystem::path ContentRoot();
 
 private:
-    struct Touch {
-        int frame;
-        int id;
-        int phase; // pb::TouchPhase
-        std::string target;
-        glm::vec3 offset; // from the target's grab point, in world units
-    };
-    void Schedule(const std::string& action, const std::string& target, int frame, int finger, float amount,
-                  float hold);
-    glm::vec3 GrabPoint(const std::string& target);
-    pb::GameObject* Target(const std::string& id);
-    LevelResult Run(float timeout);
+    LevelResult Run(float timeout, std::vector<game::SolutionStep> steps);
 
     pb::PhysicsWorld* physics_ = nullptr;
     pb::InputSystem* input_ = nullptr;
     pb::Camera* camera_ = nullptr;
     pb::GameObject* levelRoot_ = nullptr;
     game::BallGameScene* scene_ = nullptr;
-    std::vector<Touch> touches_;
     std::string file_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/data/DataValue.h"
+#include "engine/input/InputSystem.h"
 #include "game/levels/Ball.h"
+#include "game/tools/SolutionPlayer.h"
 #include "tests/game/levels/LevelPlayer.h"
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 using namespace game;
 using leveltest::LevelPlayer;
+using game::SolutionStep;
 
 namespace {
 
@@ -70,3 +73,32 @@ TEST_P(LevelMistake, TheRecordedMistakeLoses) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolution, ::testing::ValuesIn(LevelFiles()));
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelMistake, ::testing::ValuesIn(LevelsWithAMistake()));
+
+TEST(SolutionClock, ADragAndItsHoldLastTheirSecondsAtEveryFrameRate) {
+    // The same slide at 30, 60 and 120 frames a second: the finger is down for the drag plus
+    // the hold, in the world's seconds, give or take the frame it lifts in.
+    for (const float hz : {30.0f, 60.0f, 120.0f}) {
+        LevelPlayer level(3);
+        auto* input = level.world.GetSystem<pb::InputSystem>();
+        SolutionStep slide{0.5f, "slide", "#shutter"};
+        slide.amount = 2.4f;
+        slide.drag = 0.2f;
+        slide.hold = 0.5f;
+        game::SolutionPlayer player({slide}, level.scene().gameObject());
+        double down = -1, up = -1;
+        for (int f = 0; f < int(3 * hz) && up < 0; ++f) {
+            player.Tick(*input, level.camera(), float(level.world.clock().time() - level.scene().shownAt));
+            level.world.Frame(1.0f / hz);
+            for (int i = 0; i < input->touchCount(); ++i) {
+                const pb::TouchPhase phase = input->GetTouch(i).phase;
+                if (phase == pb::TouchPhase::Began) down = level.world.clock().time();
+                if (phase == pb::TouchPhase::Ended) up = level.world.clock().time();
+            }
+        }
+        ASSERT_GE(down, 0) << hz << " Hz: the finger never went down";
+        ASSERT_GE(up, 0) << hz << " Hz: the finger never lifted";
+        EXPECT_GE(up - down, 0.7 - 1e-4) << hz << " Hz";
+        EXPECT_LE(up - down, 0.7 + 1.0 / hz + 1e-4) << hz << " Hz";
+        EXPECT_LT(std::abs(down - 0.5), 1.0 / hz + 1e-4) << hz << " Hz: pressed at its time";
+    }
+}
