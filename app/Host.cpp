@@ -252,7 +252,11 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         check.jitter = options.jitter;
         check.tries = options.tries;
         if (options.seedGiven) check.seed = options.seed;
-        code = game::RunLevelCheck(host.world(), check, [&host](float seconds) { return host.RunFrame(seconds); });
+        code = game::RunLevelCheck(host.world(), check, [&host, &shots](float seconds) {
+            const bool more = host.RunFrame(seconds);
+            if (shots) shots->AfterFrame();
+            return more;
+        });
     } else if (!options.levelSheet.empty())
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.autoplay > 0)
