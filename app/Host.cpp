@@ -1,4 +1,5 @@
 #include "app/Host.h"
+#include "app/WebShell.h"
 
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/AnimationSystem.h"
@@ -94,7 +95,11 @@ public:
         world_.AddSystem<pb::AnimationSystem>();
         world_.AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(options_.headless));
         std::unique_ptr<pb::RenderBackend> backend;
-        if (app_) backend = pb::CreateGlesBackend();
+        pb::GlesBackendDef gles;
+#ifdef __EMSCRIPTEN__
+        gles.msaaSamples = web::MsaaSamples();
+#endif
+        if (app_) backend = pb::CreateGlesBackend(gles);
         if (!backend) backend = pb::CreateNullBackend();
         render_ = world_.AddSystem<pb::RenderSystem>(std::move(backend));
         world_.AddSystem<pb::UiRenderBridge>();
@@ -184,18 +189,24 @@ public:
         return screenshotOk_;
     }
 
+    void Focus(bool on) {
+        world_.OnFocusChanged.Notify(on);
+        if (!on)
+            if (auto* storage = world_.GetSystem<pb::StorageSystem>()) storage->store().Flush();
+    }
+
+    /// A browser may end a hidden page without another word: what a quit saves is saved now.
+    void PageVisible(bool on) {
+        if (!on && gameRunning_) game::SaveOnQuit(world_);
+        Focus(on);
+    }
+
 private:
     /// A level in play with no dialog over it: what a player waits for at start-up.
     bool Playable() {
         if (!game::State::CurrentIs<game::PlaingState>()) return false;
         auto* kits = world_.GetSystem<game::KitServices>();
         return !kits || !kits->consent().IsShowing();
-    }
-
-    void Focus(bool on) {
-        world_.OnFocusChanged.Notify(on);
-        if (!on)
-            if (auto* storage = world_.GetSystem<pb::StorageSystem>()) storage->store().Flush();
     }
 
     const AppOptions& options_;
@@ -231,6 +242,14 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
 
     pb::log::Info("Pinbloom starting (data {}, language {}{})", dataDir.string(), pb::SystemLanguage(),
                   options.headless ? ", headless" : "");
+#ifdef __EMSCRIPTEN__
+    if (!options.headless && !options.checkLevels && options.autoplay == 0) {
+        // The page drives the frames, so the host outlives main(): it lives as long as the page.
+        auto* host = new Host(*new AppOptions(options), dataDir);
+        if (!host->Setup(argv0)) return 1;
+        web::RunInBrowser(host->world(), [host] { return host->RunFrame(); }, [host](bool on) { host->PageVisible(on); });
+    }
+#endif
     Host host(options, dataDir);
     if (!host.Setup(argv0)) return 1;
     CatchStopSignals();

@@ -1,4 +1,8 @@
 # All third-party packages are found once here; modules link the targets below.
+if(EMSCRIPTEN)
+  include(WebDependencies)
+  return()
+endif()
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)

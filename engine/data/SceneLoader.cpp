@@ -73,8 +73,11 @@ std::string Label(const DataValue& obj, const std::string& slot) {
 
 Component* FirstComponentOfType(const GameObject& g, const SchemaBase* schema, const std::string& type) {
     const TypeRegistry& reg = TypeRegistry::Get();
-    for (auto& c : g.components())
-        if (schema ? std::type_index(typeid(*c)) == schema->type() : reg.NameOf(*c) == type) return c.get();
+    for (auto& c : g.components()) {
+        const Component& component = *c;
+        if (schema ? std::type_index(typeid(component)) == schema->type() : reg.NameOf(component) == type)
+            return c.get();
+    }
     return nullptr;
 }
 

@@ -1,3 +1,5 @@
+// The desktop client (libcurl on a worker thread); the browser has its own in HttpHeadWeb.cpp.
+#ifndef __EMSCRIPTEN__
 #include "engine/platform/HttpHead.h"
 
 #include "engine/core/Log.h"
@@ -166,3 +168,4 @@ void HttpHeadClient::Poll() {
 }
 
 } // namespace pb
+#endif // __EMSCRIPTEN__

@@ -31,12 +31,14 @@ bool TypeRegistry::Invoke(GameObject& g, const std::string& type, const std::str
     if (!m) return false;
     auto t = types_.find(type);
     if (t == types_.end()) return false;
-    for (auto& c : g.components())
+    for (auto& c : g.components()) {
         if (!c->IsAlive()) continue;
-        else if (std::type_index(typeid(*c)) == t->second.type) {
-            (*m)(*c, arg);
+        Component& component = *c;
+        if (std::type_index(typeid(component)) == t->second.type) {
+            (*m)(component, arg);
             return true;
         }
+    }
     return false;
 }
 

@@ -16,7 +16,8 @@ pb::Schema<C>& RefField(pb::Schema<C>& schema, const std::string& field, SceneRe
         ref.handle = {};
         ctx.ResolveLater(v, [&ref, typeName](pb::GameObject& target) -> std::string {
             for (const auto& c : target.components()) {
-                if (pb::ComponentSchemas::NameOf(std::type_index(typeid(*c))) != typeName) continue;
+                const pb::Component& component = *c;
+                if (pb::ComponentSchemas::NameOf(std::type_index(typeid(component))) != typeName) continue;
                 if (auto* base = dynamic_cast<Base*>(c.get())) {
                     ref.handle = pb::Handle<Base>(base);
                     return {};

@@ -118,7 +118,7 @@ void FlowerStand::DropFlower(Flower& f) {
                     nf->Merge();
                     DropWaitingFlower();
                 };
-                const int token = AddPendingMerge([this, done, dropped, target] {
+                const int token = AddPendingMerge([this, done] {
                     done(true);
                     SetWaitingText();
                     if (rules_.knownMergeSoundAndSave) SaveStand();

@@ -3,6 +3,8 @@
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
 
+#include <string>
+
 namespace pb {
 class Button;
 class GameObject;

@@ -73,7 +73,7 @@ void AdKit::Load(Slot& slot, const std::string& unit) {
     slot.state = SlotState::Loading;
     // A full 32-bit draw in [0, 1) so a fail rate of 1 always fails and 0 never does.
     const bool fills = double(random_.NextUInt()) / 4294967296.0 >= double(settings_.failRate);
-    After(settings_.loadDelay, [this, &slot, unit, fills] {
+    After(settings_.loadDelay, [&slot, unit, fills] {
         if (fills) {
             slot.state = SlotState::Ready;
             slot.events.OnLoaded.Notify(unit);

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Installs the web toolchain and builds the libraries Debian ships only as sources (SDL2,
+# SDL2_mixer, Bullet, SQLite) with emscripten, once, into a cache outside the checkout:
+#   ${PINBLOOM_WEB_CACHE:-~/.cache/pinbloom-web}/<package>-<debian version>/{include,lib}
+# Each library is taken from the Debian source package of exactly the version below, so a
+# cache folder never goes stale: a new version builds into a new folder.
+# Prints the cache root on stdout; everything else goes to stderr.
+set -euo pipefail
+
+SDL2_VERSION=2.26.5+dfsg-1
+MIXER_VERSION=2.6.2+dfsg-2
+BULLET_VERSION=3.24+dfsg-2
+SQLITE_VERSION=3.40.1-2+deb12u2
+
+cache="${PINBLOOM_WEB_CACHE:-$HOME/.cache/pinbloom-web}"
+mkdir -p "$cache"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+packages=(emscripten chromium dpkg-dev tcl cmake ninja-build gzip python3
+  libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libstb-dev fonts-dejavu-core)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# emcc's JavaScript tools find Debian's node modules only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+
+# Source packages need a deb-src line beside each deb one: same addresses, suites and keys.
+ensure_sources() {
+  if apt-cache showsrc libsdl2 2>/dev/null | grep -q "^Version: $SDL2_VERSION"; then return; fi
+  local list=/etc/apt/sources.list.d/pinbloom-deb-src.sources
+  if [ ! -f "$list" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    echo "Adding deb-src entries ($list)" >&2
+    sed -n 's/^Types:[[:space:]]*deb$/Types: deb-src/; /^#/d; p' /etc/apt/sources.list.d/debian.sources |
+      $SUDO tee "$list" >/dev/null
+  elif [ ! -f "$list" ] && [ -f /etc/apt/sources.list ]; then
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $SUDO tee "${list%.sources}.list" >/dev/null
+  fi
+  $SUDO apt-get update -qq
+}
+
+# fetch_source <source package> <version>: unpacks it under $cache/src and prints its folder.
+fetch_source() {
+  local pkg="$1" version="$2" upstream="${2%-*}"
+  upstream="${upstream#*:}"
+  local dir="$cache/src/$pkg-$version"
+  if [ ! -d "$dir/unpacked" ]; then
+    ensure_sources
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq "$pkg=$version" >&2)
+    local tree
+    tree="$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)"
+    mv "$tree" "$dir/unpacked"
+  fi
+  echo "$dir/unpacked"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+webflags="-O3"
+
+# cmake_build <name> <source> <prefix> <cmake options...>: configure (quietly, into a log),
+# build and install one CMake project with emscripten.
+cmake_build() {
+  local name="$1" src="$2" prefix="$3"
+  shift 3
+  rm -rf "$prefix" "$cache/build/$name"
+  emcmake cmake -S "$src" -B "$cache/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$webflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$cache/$name-configure.log" 2>&1 ||
+    { tail -30 "$cache/$name-configure.log" >&2; exit 1; }
+  cmake --build "$cache/build/$name" -j"$jobs" >&2
+  cmake --install "$cache/build/$name" >&2
+  touch "$prefix/.done"
+}
+
+build_sdl2() {
+  local prefix="$cache/sdl2-$SDL2_VERSION"
+  [ -f "$prefix/.done" ] && return
+  local src
+  src="$(fetch_source libsdl2 "$SDL2_VERSION")"
+  echo "Building SDL2 $SDL2_VERSION for the web (a few minutes, once)" >&2
+  cmake_build sdl2 "$src" "$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+build_mixer() {
+  local prefix="$cache/sdl2-mixer-$MIXER_VERSION"
+  [ -f "$prefix/.done" ] && return
+  local src
+  src="$(fetch_source libsdl2-mixer "$MIXER_VERSION")"
+  echo "Building SDL2_mixer $MIXER_VERSION for the web" >&2
+  # The game hands the mixer raw PCM it synthesised itself: every decoder stays out.
+  cmake_build mixer "$src" "$prefix" \
+    -DSDL2_DIR="$cache/sdl2-$SDL2_VERSION/lib/cmake/SDL2" -DCMAKE_FIND_ROOT_PATH="$cache/sdl2-$SDL2_VERSION" \
+    -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+    -DSDL2MIXER_GME=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_INSTALL=ON
+}
+
+build_bullet() {
+  local prefix="$cache/bullet-$BULLET_VERSION"
+  [ -f "$prefix/.done" ] && return
+  local src
+  src="$(fetch_source bullet "$BULLET_VERSION")"
+  echo "Building Bullet $BULLET_VERSION for the web" >&2
+  rm -rf "$prefix" && mkdir -p "$prefix/lib" "$prefix/obj" "$prefix/include/bullet"
+  local part
+  for part in LinearMath BulletCollision BulletDynamics; do
+    local all="$src/src/$part/bt${part}All.cpp"
+    [ "$part" = LinearMath ] && all="$src/src/btLinearMathAll.cpp"
+    [ "$part" = BulletCollision ] && all="$src/src/btBulletCollisionAll.cpp"
+    [ "$part" = BulletDynamics ] && all="$src/src/btBulletDynamicsAll.cpp"
+    em++ $webflags -I"$src/src" -c "$all" -o "$prefix/obj/$part.o" &
+  done
+  wait
+  for part in LinearMath BulletCollision BulletDynamics; do
+    emar rcs "$prefix/lib/lib$part.a" "$prefix/obj/$part.o"
+  done
+  (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+  rm -rf "$prefix/obj"
+  touch "$prefix/.done"
+}
+
+build_sqlite() {
+  local prefix="$cache/sqlite3-$SQLITE_VERSION"
+  [ -f "$prefix/.done" ] && return
+  local src
+  src="$(fetch_source sqlite3 "$SQLITE_VERSION")"
+  echo "Building SQLite $SQLITE_VERSION for the web" >&2
+  rm -rf "$prefix" "$cache/build/sqlite" && mkdir -p "$prefix/lib" "$prefix/include" "$cache/build/sqlite"
+  # Debian's source has no amalgamation; its own build makes one (native tools, tclsh).
+  (cd "$cache/build/sqlite" && "$src/configure" >/dev/null 2>&1 && make -s sqlite3.c >/dev/null 2>&1)
+  emcc $webflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
+    -c "$cache/build/sqlite/sqlite3.c" -o "$cache/build/sqlite/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$cache/build/sqlite/sqlite3.o"
+  cp "$cache/build/sqlite/sqlite3.h" "$prefix/include/"
+  touch "$prefix/.done"
+}
+
+# Header-only libraries come from their Debian packages through a folder of links: passing
+# -I/usr/include to emcc would mix the host's C library headers into the web build.
+link_headers() {
+  local inc="$cache/headers"
+  mkdir -p "$inc"
+  local h
+  for h in glm nlohmann spdlog fmt CLI stb; do
+    ln -sfn "/usr/include/$h" "$inc/$h"
+  done
+}
+
+build_sdl2
+build_mixer
+build_bullet
+build_sqlite
+link_headers
+rm -rf "$cache/build"
+# What the web build of the game links; CMake reads it through PINBLOOM_WEB_DEPS.
+cat >"$cache/deps.cmake" <<EOF
+set(PINBLOOM_WEB_SDL2 "$cache/sdl2-$SDL2_VERSION")
+set(PINBLOOM_WEB_MIXER "$cache/sdl2-mixer-$MIXER_VERSION")
+set(PINBLOOM_WEB_BULLET "$cache/bullet-$BULLET_VERSION")
+set(PINBLOOM_WEB_SQLITE "$cache/sqlite3-$SQLITE_VERSION")
+set(PINBLOOM_WEB_HEADERS "$cache/headers")
+EOF
+echo "$cache/deps.cmake"

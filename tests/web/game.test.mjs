@@ -1,0 +1,195 @@
+// The browser build on a phone: Debian's chromium, headless, 390x844 at 3x with touch.
+// Every press and drag goes through the browser's own touch input; the game's test hook
+// only says where a control is and what the game state is.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from './server.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.PINBLOOM_WEB_DIR || join(root, 'build', 'web');
+const shots = process.env.PINBLOOM_WEB_SHOTS || join(root, 'build', 'web-test');
+const browserPath = process.env.PINBLOOM_CHROMIUM || '/usr/bin/chromium';
+
+const phone = {
+  executablePath: browserPath,
+  headless: true,
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+  // No GPU here: WebGL2 through the software rasteriser.
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+};
+
+/** Console errors and uncaught exceptions of a page, and its whole console for the log. */
+function watch(page, name) {
+  const errors = [];
+  page.on('console', (m) => {
+    if (process.env.PINBLOOM_WEB_VERBOSE) console.log(`[${name}] ${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(`uncaught: ${e.message}`));
+  return errors;
+}
+
+async function probe(page, question) {
+  return page.evaluate((q) => {
+    if (!window.Module || !Module.calledRun) return null;
+    return JSON.parse(Module.ccall('pinbloom_test_probe', 'string', ['string'], [q]));
+  }, question);
+}
+
+async function until(page, question, accept, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < end) {
+    last = await probe(page, question);
+    if (accept(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${what}: "${question}" still answered ${JSON.stringify(last)}`);
+}
+
+/** A point the game reported (drawable pixels, y down) in the page's CSS pixels. */
+async function onPage(page, point) {
+  return page.evaluate(([x, y]) => {
+    const c = Module.canvas;
+    const r = c.getBoundingClientRect();
+    return { x: r.left + (x * r.width) / c.width, y: r.top + (y * r.height) / c.height };
+  }, point);
+}
+
+async function tapUi(page, name) {
+  const at = await until(page, `ui:${name}`, (p) => Array.isArray(p), `the ${name} button to show`);
+  const p = await onPage(page, at);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+/** One finger down on `from`, eight moves to `to`, a short rest, and up: a player's pull. */
+async function drag(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 8, radiusY: 8, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let i = 1; i <= 8; ++i) {
+    const s = i / 8;
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchMove', touchPoints: point({ x: from.x + (to.x - from.x) * s, y: from.y + (to.y - from.y) * s }),
+    });
+  }
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function gameFramesPerSecond(page, ms = 2000) {
+  return page.evaluate(async (span) => {
+    const f0 = Module.pinbloomFrames, t0 = performance.now();
+    await new Promise((r) => setTimeout(r, span));
+    return ((Module.pinbloomFrames - f0) * 1000) / (performance.now() - t0);
+  }, ms);
+}
+
+describe('Pinbloom in a phone browser', () => {
+  let server, profile, context, page, errors;
+
+  before(async () => {
+    assert.ok(existsSync(join(site, 'index.html')), `no build in ${site}: run ./scripts/web.sh first`);
+    mkdirSync(shots, { recursive: true });
+    profile = mkdtempSync(join(tmpdir(), 'pinbloom-web-'));
+    server = await serve(site);
+    context = await chromium.launchPersistentContext(profile, phone);
+    page = context.pages()[0] || (await context.newPage());
+    errors = watch(page, 'first');
+  });
+
+  after(async () => {
+    await context?.close().catch(() => {});
+    await server?.close().catch(() => {});
+    if (profile) rmSync(profile, { recursive: true, force: true });
+  });
+
+  test('a cold load starts the first level with no console error', async () => {
+    const t0 = Date.now();
+    await page.goto(server.url);
+    const status = await until(page, 'status', (s) => s && s.inLevel, 'the first level to load');
+    const seconds = (Date.now() - t0) / 1000;
+    console.log(`cold load to the first level: ${seconds.toFixed(2)} s`);
+    assert.equal(status.level, 1);
+    // Device pixels, not CSS pixels: the phone's 3x screen is drawn at its own resolution.
+    assert.deepEqual(status.drawable, [390 * 3, 844 * 3]);
+    assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), true);
+    assert.deepEqual(errors, []);
+  });
+
+  test('the terms are accepted by a tap on the button', async () => {
+    await until(page, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms to show');
+    await tapUi(page, 'Accept');
+    await until(page, 'active:ConsentDialog/Panel', (a) => a === false, 'the terms to close after the tap');
+    assert.deepEqual(errors, []);
+  });
+
+  test('level 1 is won by touch alone', async () => {
+    const pin = await until(page, 'level:#start', Array.isArray, 'the start pin');
+    const loop1 = await probe(page, 'level:#start/Loop1');
+    const loop2 = await probe(page, 'level:#start/Loop2');
+    assert.ok(Array.isArray(loop1) && Array.isArray(loop2), 'the start pin has its two loops');
+    // The balls drop first; a player waits for them to settle on the pin.
+    await page.waitForTimeout(1200);
+    const from = await onPage(page, pin);
+    const a = await onPage(page, loop1), b = await onPage(page, loop2);
+    const to = { x: from.x + (b.x - a.x) * 0.6, y: from.y + (b.y - a.y) * 0.6 };
+    await drag(page, from, to);
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: join(shots, 'level1-play.png') });
+    console.log(`frame rate during play: ${(await gameFramesPerSecond(page)).toFixed(1)} fps`);
+    await until(page, 'active:WinForm', (a) => a === true, 'the win screen', 45000);
+    const status = await probe(page, 'status');
+    assert.equal(status.level, 2, 'a win moves the saved level on');
+    await page.waitForTimeout(1500); // the stars and the cheer come in
+    await page.screenshot({ path: join(shots, 'win.png') });
+    assert.deepEqual(errors, []);
+  });
+
+  test("the win card's home button opens the garden, where the won flower earns coins", async () => {
+    await tapUi(page, 'Home');
+    await until(page, 'active:MetaForm', (a) => a === true, 'the garden screen');
+    await page.waitForTimeout(2500); // the carrier brings the won flower
+    await page.screenshot({ path: join(shots, 'garden.png') });
+    await until(page, 'status', (s) => s && s.coins > 0, 'a payout from the flower', 30000);
+    assert.deepEqual(errors, []);
+  });
+
+  test('play goes on with level 2, and a reload shows it again with the same coins', async () => {
+    await tapUi(page, 'Play');
+    const before = await until(page, 'status', (s) => s && s.inLevel && s.level === 2, 'level 2 to load');
+    assert.ok(before.coins > 0);
+    await page.evaluate(() => Module.pinbloomStored());
+    await page.reload();
+    const after = await until(page, 'status', (s) => s && s.inLevel, 'a level after the reload');
+    assert.equal(after.level, 2);
+    assert.equal(after.coins, before.coins);
+    assert.equal(await probe(page, 'active:ConsentDialog/Panel'), false, 'the accepted terms are remembered');
+    assert.deepEqual(errors, []);
+  });
+
+  test('with the network cut after the first load the game still starts', async () => {
+    await context.close();
+    context = null;
+    await server.close();
+    const offline = await chromium.launchPersistentContext(profile, { ...phone, offline: true });
+    context = offline;
+    const second = offline.pages()[0] || (await offline.newPage());
+    const secondErrors = watch(second, 'offline');
+    await second.goto(server.url);
+    const status = await until(second, 'status', (s) => s && s.level >= 2, 'the game to start offline');
+    assert.ok(status.level >= 2, 'the progress is there offline too');
+    await second.waitForTimeout(1000);
+    assert.deepEqual(secondErrors, []);
+  });
+});

@@ -1,0 +1,87 @@
+// Runs inside the game's module. The data folder (/data: the key-value store, analytics
+// files, logs) lives in the browser's IndexedDB: it is read before main() runs, written back
+// after any frame that changed a file in it, and once more when the page is hidden or closed.
+(function () {
+  var dir = '/data';
+  var state = { busy: false, again: false, stamp: '', ready: false, firstFrame: false };
+
+  // What changed since the last write: every file's time and size, except the log, which
+  // rides along with the next real change.
+  function stamp() {
+    var parts = [];
+    (function walk(path) {
+      var names;
+      try { names = FS.readdir(path); } catch (e) { return; }
+      for (var i = 0; i < names.length; ++i) {
+        var name = names[i];
+        if (name === '.' || name === '..' || (path === dir && name === 'logs')) continue;
+        var p = path + '/' + name;
+        var st = FS.stat(p);
+        if (FS.isDir(st.mode)) walk(p);
+        else parts.push(p + ':' + st.mtime.getTime() + ':' + st.size);
+      }
+    })(dir);
+    return parts.join('|');
+  }
+
+  function persist() {
+    if (!state.ready) return;
+    if (state.busy) { state.again = true; return; }
+    state.busy = true;
+    state.stamp = stamp();
+    FS.syncfs(false, function (err) {
+      state.busy = false;
+      if (err) console.warn('Pinbloom: could not write the saved store to this browser (' + err + ')');
+      if (state.again) { state.again = false; persist(); }
+    });
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(dir);
+    FS.mount(IDBFS, {}, dir);
+    addRunDependency('pinbloom-store');
+    FS.syncfs(true, function (err) {
+      if (err)
+        console.warn('Pinbloom: the saved store in this browser could not be read (' + err + '); starting fresh');
+      else if (!FS.analyzePath(dir + '/prefs.db').exists)
+        console.info('Pinbloom: no saved store in this browser yet; starting fresh');
+      state.ready = true;
+      state.stamp = stamp();
+      removeRunDependency('pinbloom-store');
+    });
+  });
+
+  Module.pinbloomFrames = 0;
+  Module.pinbloomAfterFrame = function () {
+    ++Module.pinbloomFrames;
+    if (!state.firstFrame) {
+      state.firstFrame = true;
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    }
+    if (stamp() !== state.stamp) persist();
+  };
+
+  // The game flushes its store (and saves what it saves on pause) first, then the folder goes out.
+  function hidden() {
+    if (runtimeInitialized) Module._pinbloom_page_visible(0);
+    persist();
+  }
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') hidden();
+      else if (runtimeInitialized) Module._pinbloom_page_visible(1);
+    });
+    window.addEventListener('pagehide', hidden);
+  }
+
+  /// For the page's tests: resolves once every change so far is in IndexedDB.
+  Module.pinbloomStored = function () {
+    return new Promise(function (resolve) {
+      (function wait() {
+        if (!state.busy && stamp() === state.stamp) resolve(true);
+        else { if (!state.busy) persist(); setTimeout(wait, 20); }
+      })();
+    });
+  };
+})();
