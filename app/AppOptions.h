@@ -19,6 +19,7 @@ struct AppOptions {
     bool printSave = false;
     bool resetSave = false;
     bool checkLevels = false;
+    bool checkContent = false;
     std::vector<int> checkLevelNumbers;
     float jitter = 0; ///< above 0: the level check's hand check
     int tries = 20;

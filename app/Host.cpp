@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ContentCheck.h"
 #include "game/GameSetup.h"
 #include "game/core/State.h"
 #include "game/flow/PlaingState.h"
@@ -169,6 +170,7 @@ public:
     }
 
     pb::World& world() { return world_; }
+    const fs::path& contentRoot() const { return contentRoot_; }
 
     /// Writes the asked-for screenshot and flushes the store; false when the screenshot failed.
     bool Shutdown() {
@@ -265,7 +267,9 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         return more;
     };
     int code = 0;
-    if (options.checkLevels) {
+    if (options.checkContent)
+        code = game::RunContentCheck(host.world(), host.contentRoot());
+    else if (options.checkLevels) {
         game::LevelCheckOptions check;
         check.levels = options.checkLevelNumbers;
         check.jitter = options.jitter;

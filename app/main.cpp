@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 5.0f));
     cli.add_option("--tries", o.tries, "With --check-levels --jitter: replays per level (default 20)")
         ->check(CLI::Range(1, 1000));
+    cli.add_flag("--check-content", o.checkContent,
+                 "Check every table, level file and setting of the content folder and exit (1 on a problem)");
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);
     cli.add_flag("--until-playable", o.untilPlayable,

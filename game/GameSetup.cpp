@@ -10,7 +10,9 @@
 #include "engine/scene/World.h"
 #include "game/core/CoreTypes.h"
 #include "game/core/GameBackground.h"
+#include "game/ContentCheck.h"
 #include "game/core/GameC.h"
+#include "game/core/LevelManager.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/core/State.h"
 #include "game/core/UiPictures.h"
@@ -105,6 +107,15 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     if (!pb::LoadSceneFile(world, main, kMainScene)) return false;
     if (!world.FindComponent<GameC>(true)) {
         pb::log::Error("{}: no object carries the GameC component", kMainScene);
+        return false;
+    }
+    // Bad content found now names its file and field; found in play it would stop the game
+    // halfway through a level or leave the garden without a way on.
+    const LevelManager* levels = world.FindComponent<LevelManager>(true);
+    const ContentReport report = CheckContent(setup.contentRoot, levels ? levels->MaxLevels : 0);
+    for (const std::string& problem : report.problems) pb::log::Error("Content: {}", problem);
+    if (!report.ok()) {
+        pb::log::Error("Game set-up: the content has {} problem(s); the game does not start", report.problems.size());
         return false;
     }
     return true;

@@ -79,13 +79,22 @@ std::shared_ptr<BallsScheme> BallsScheme::Load(const std::string& path) {
     auto scheme = std::make_shared<BallsScheme>();
     try {
         const pb::DataValue sizes = root.Get("BallSizes");
-        for (size_t i = 0; i < sizes.Size(); ++i) scheme->BallSizes.push_back(sizes.At(i).AsFloat());
+        if (!sizes.IsArray()) sizes.Expected("an array of size factors");
+        for (size_t i = 0; i < sizes.Size(); ++i) {
+            scheme->BallSizes.push_back(sizes.At(i).AsFloat());
+            if (!(scheme->BallSizes.back() > 0 && scheme->BallSizes.back() <= 10))
+                sizes.At(i).Fail("a size factor is above 0 and at most 10");
+        }
         if (scheme->BallSizes.size() < 5) sizes.Fail("needs a factor for each of the 5 ball sizes");
         const pb::DataValue colours = root.Get("Materials");
+        if (!colours.IsArray()) colours.Expected("an array of colours");
         if (colours.Size() == 0) colours.Fail("needs at least one colour");
         pb::Image picture;
         for (size_t i = 0; i < colours.Size(); ++i) scheme->Materials.push_back(MakeBallMaterial(colours.At(i), picture));
         const pb::DataValue skins = root.Get("Skins");
+        if (!skins.IsArray()) skins.Expected("an array of skins");
+        // The won skins are kept as a 32-bit set.
+        if (skins.Size() > 32) skins.Fail("holds more than 32 skins");
         for (size_t i = 0; i < skins.Size(); ++i) {
             scheme->Skins.push_back(MakeBallMaterial(skins.At(i), picture));
             scheme->SkinIcons.push_back(pb::MakeTexture(SkinIcon(picture), {}, skins.At(i).Get("name").AsString()));
@@ -94,6 +103,18 @@ std::shared_ptr<BallsScheme> BallsScheme::Load(const std::string& path) {
         e.SetPlaceIfUnknown(path, "BallsScheme");
         throw;
     }
+    return scheme;
+}
+
+std::shared_ptr<BallsScheme> BallsScheme::Plain() {
+    const pb::DataDocument doc = pb::DataDocument::Parse(
+        R"({"BallSizes": [1.0, 0.85, 0.7, 2.2, 0.55], "Materials": [{"name": "Plain", "color": "#E9EDF3"}],
+            "Skins": []})",
+        "plain ball scheme");
+    auto scheme = std::make_shared<BallsScheme>();
+    scheme->BallSizes = {1.0f, 0.85f, 0.7f, 2.2f, 0.55f};
+    pb::Image picture;
+    scheme->Materials.push_back(MakeBallMaterial(doc.root().Get("Materials").At(0), picture));
     return scheme;
 }
 

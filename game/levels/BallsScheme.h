@@ -22,6 +22,8 @@ struct BallsScheme {
     /// Builds the scheme from its content file (content/data/BallsScheme.json); patterns are
     /// drawn by code. Throws pb::DataError naming the file and the entry on bad data.
     static std::shared_ptr<BallsScheme> Load(const std::string& path);
+    /// One plain colour, no skins and the usual sizes: what the balls wear when the file fails.
+    static std::shared_ptr<BallsScheme> Plain();
 };
 
 /// The resource name the controller loads at start-up.

@@ -21,8 +21,12 @@ std::shared_ptr<LevelNumbersFlowers> LevelNumbersFlowers::Load(const std::string
             if (f.Type < 0 || f.Type > 3) e.Get("Type").Fail("is not a flower type (0..3)");
             if (f.Stage < 0 || f.Stage > 15) e.Get("Stage").Fail("is not a growth stage (0..15)");
             if (f.StagesPucks < 1) e.Get("StagesPucks").Fail("a pack holds at least one level");
+            if (f.earning < 0) e.Get("earning").Fail("an earning is not negative");
+            if (f.StagesPucks > 1000) e.Get("StagesPucks").Fail("a pack holds at most 1000 levels");
             table->Levels.push_back(f);
         }
+        // The level panel reads entry 0 for the first pack: an empty table ends no pack.
+        if (table->Levels.empty()) levels.Fail("needs at least one entry");
     } catch (pb::DataError& e) {
         e.SetPlaceIfUnknown(path, "LevelNumbersFlowers");
         throw;

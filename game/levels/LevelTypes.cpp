@@ -1,6 +1,8 @@
 #include "game/levels/LevelTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/data/DataError.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/BoxCollider.h"
@@ -243,7 +245,13 @@ void RegisterLevelTypes() {
 void RegisterLevelResources(pb::World& world) {
     pb::World* w = &world;
     world.resources().RegisterLoader<BallsScheme>(kBallsSchemeResource, [w] {
-        return BallsScheme::Load(ContentFile(*w, "data/BallsScheme.json"));
+        // Checked at start-up; a file broken since must not stop the game in the middle of a level.
+        try {
+            return BallsScheme::Load(ContentFile(*w, "data/BallsScheme.json"));
+        } catch (const pb::DataError& e) {
+            pb::log::Error("{}; the balls keep one plain colour", e.what());
+            return BallsScheme::Plain();
+        }
     });
     world.resources().RegisterLoader<LevelNumbersFlowers>(kLevelNumbersFlowersResource, [w] {
         return LevelNumbersFlowers::Load(ContentFile(*w, "data/LevelNumbersFlowers.json"));

@@ -43,6 +43,15 @@ range-bounds)
         grep -Eq 'not in range (0|1) to [0-9]+' <<<"$out" || fail "$args: no readable bounds in: $out"
     done
     ;;
+check-content)
+    out="$("$pinbloom" --headless --check-content --data-dir "$data" 2>&1)" || fail "the shipped content fails: $out"
+    grep -q "check-content: .* no problems" <<<"$out" || fail "no verdict printed: $out"
+    cp -r "$PINBLOOM_CONTENT" "$data/content"
+    sed -i 's|"internetCheckUrl": "[^"]*"|"internetCheckUrl": "gopher://example.com/"|' "$data/content/settings.json"
+    out="$(PINBLOOM_CONTENT="$data/content" "$pinbloom" --headless --check-content --data-dir "$data" 2>&1)" &&
+        fail "bad settings passed: $out"
+    grep -q "settings.json: ads.internetCheckUrl" <<<"$out" || fail "the bad setting is not named: $out"
+    ;;
 *)
     fail "unknown check $check"
     ;;

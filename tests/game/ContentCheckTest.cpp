@@ -1,0 +1,168 @@
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/scene/World.h"
+#include "game/ContentCheck.h"
+#include "game/core/LevelManager.h"
+#include "game/levels/BallsScheme.h"
+#include "game/levels/LevelTypes.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/flow/FullGameWorld.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kShippedLevels = 10;
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// A copy of the shipped content in `dir`.
+fs::path CopyContent(const fs::path& dir) {
+    const fs::path copy = dir / "content";
+    fs::copy(gametest::ContentRoot(), copy, fs::copy_options::recursive);
+    return copy;
+}
+
+/// Replaces the first match of `pattern` in a content file.
+void Edit(const fs::path& content, const std::string& file, const std::string& pattern, const std::string& with) {
+    const std::string text = Read(content / file);
+    const std::string edited = std::regex_replace(text, std::regex(pattern), with, std::regex_constants::format_first_only);
+    ASSERT_NE(edited, text) << pattern << " not found in " << file;
+    std::ofstream(content / file) << edited;
+}
+
+int ShippedMaxLevels() {
+    const std::smatch m = [] {
+        static const std::string main = Read(gametest::ContentRoot() / "scenes" / "Main.json");
+        std::smatch found;
+        std::regex_search(main, found, std::regex(R"("MaxLevels":\s*(\d+))"));
+        return found;
+    }();
+    return m.empty() ? kShippedLevels : std::stoi(m[1].str());
+}
+
+struct BadContent {
+    const char* what;
+    const char* file;
+    const char* pattern; // null: the file is written whole, as `with`
+    const char* with;
+    int maxLevelsExtra; // MaxLevels above the shipped one
+    std::vector<const char*> named; // every one appears in one problem line
+};
+
+} // namespace
+
+TEST(ContentCheck, TheShippedContentIsSound) {
+    const game::ContentReport report = game::CheckContent(gametest::ContentRoot(), ShippedMaxLevels());
+    for (const std::string& p : report.problems) ADD_FAILURE() << p;
+    EXPECT_GE(report.tables, 8);
+    EXPECT_EQ(report.levels, ShippedMaxLevels());
+}
+
+TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
+    const BadContent cases[] = {
+        {"no ball colour", "data/BallsScheme.json", R"("Materials": \[[^\]]*\])", R"("Materials": [])", 0,
+         {"data/BallsScheme.json", "Materials", "at least one colour"}},
+        {"a colour that is no colour", "data/BallsScheme.json", R"("#FF4D5E")", R"("#GG4D5E")", 0,
+         {"data/BallsScheme.json", "Materials[1].color"}},
+        {"no ball sizes", "data/BallsScheme.json", R"("BallSizes": \[[^\]]*\])", R"("BallSizes": [])", 0,
+         {"data/BallsScheme.json", "BallSizes", "5 ball sizes"}},
+        {"a ball size of nothing", "data/BallsScheme.json", R"("BallSizes": \[1\.0)", R"("BallSizes": [0)", 0,
+         {"data/BallsScheme.json", "BallSizes[0]"}},
+        {"a ball scheme that is not JSON", "data/BallsScheme.json", R"(\}\s*$)", "", 0, {"data/BallsScheme.json"}},
+        {"an empty shop table", "data/ShopPanelsRose.json", R"("Panel": \[[\s\S]*\])", R"("Panel": [])", 0,
+         {"data/ShopPanelsRose.json", "Panel", "at least one row"}},
+        {"a first flower nobody can pay", "data/ShopPanelsChamomile.json", R"("Cost": 100,)", R"("Cost": 1e12,)", 0,
+         {"data/ShopPanelsChamomile.json", "Panel[0].Cost"}},
+        {"a price past any number shown", "data/ShopPanelsChamomile.json", R"("Cost": 2600,)", R"("Cost": 1e30,)", 0,
+         {"data/ShopPanelsChamomile.json", "Panel[1].Cost"}},
+        {"an empty level table", "data/LevelNumbersFlowers.json", R"("Levels": \[[\s\S]*\])", R"("Levels": [])", 0,
+         {"data/LevelNumbersFlowers.json", "Levels", "at least one entry"}},
+        {"a flower type that does not exist", "data/LevelNumbersFlowers.json", R"("Type": 0)", R"("Type": 9)", 0,
+         {"data/LevelNumbersFlowers.json", "Levels[0].Type"}},
+        {"too few flower names", "data/FlowerNames.json", R"(, "Incognito")", "", 0,
+         {"data/FlowerNames.json", "FlowerName", "5 flower types"}},
+        {"a shop-level threshold of zero", "data/stageProgress.json", R"("stageProgress": \[\s*\d+)",
+         R"("stageProgress": [0)", 0, {"data/stageProgress.json", "stageProgress[0]"}},
+        {"a table no loader knows, not JSON", "data/Extra.json", nullptr, R"({"half": )", 0, {"data/Extra.json"}},
+        {"more levels promised than shipped", nullptr, nullptr, nullptr, 1, {"MaxLevels", ".json: missing"}},
+        {"a level file that is not JSON", "levels/Level_4.json", R"(\}\s*$)", "", 0, {"levels/Level_4.json"}},
+        {"a level without objects", "levels/Level_2.json", R"("objects")", R"("object")", 0,
+         {"levels/Level_2.json", "objects"}},
+        {"an internet check that is not a web address", "settings.json", R"(https://www\.example\.com/)",
+         "file:///etc/passwd", 0, {"settings.json", "ads.internetCheckUrl"}},
+        {"a consent state past the int range", "settings.json", R"("consentDialogState": 2)",
+         R"("consentDialogState": 1099511627776)", 0, {"settings.json", "ads.consentDialogState", "out of range"}},
+        {"a delay past the float range", "settings.json", R"("initDelay": 0\.5)", R"("initDelay": 1e39)", 0,
+         {"settings.json", "ads.initDelay", "out of range"}},
+        {"a delay of a day", "settings.json", R"("initDelay": 0\.5)", R"("initDelay": 86400)", 0,
+         {"settings.json", "ads.initDelay"}},
+        {"a privacy policy that is no web page", "settings.json", R"(https://example\.com/pinbloom/privacy)",
+         "javascript:alert(1)", 0, {"settings.json", "consent.privacyPolicyUrl"}},
+    };
+    for (const BadContent& c : cases) {
+        SCOPED_TRACE(c.what);
+        gametest::TempDir dir;
+        const fs::path content = CopyContent(dir.path());
+        if (c.file && c.pattern) Edit(content, c.file, c.pattern, c.with);
+        if (c.file && !c.pattern) std::ofstream(content / c.file) << c.with;
+        const game::ContentReport report = game::CheckContent(content, ShippedMaxLevels() + c.maxLevelsExtra);
+        ASSERT_FALSE(report.ok());
+        const bool one = std::any_of(report.problems.begin(), report.problems.end(), [&](const std::string& p) {
+            return std::all_of(c.named.begin(), c.named.end(), [&](const char* n) { return p.find(n) != std::string::npos; });
+        });
+        EXPECT_TRUE(one) << "first problem: " << report.problems.front();
+    }
+}
+
+TEST(ContentCheck, TheGameRefusesToStartOnBadContentAndSaysWhy) {
+    fullgame::FullGameWorld g;
+    const fs::path content = CopyContent(g.dir.path());
+    // Read only when the first level starts, where it used to end the game with an uncaught error.
+    Edit(content, "data/BallsScheme.json", R"("Materials": \[[^\]]*\])", R"("Materials": [])");
+    pb::log::Capture log;
+    EXPECT_FALSE(g.Launch(content));
+    EXPECT_TRUE(log.Contains("data/BallsScheme.json"));
+    EXPECT_TRUE(log.Contains("at least one colour"));
+    EXPECT_TRUE(log.Contains("the game does not start"));
+}
+
+TEST(ContentCheck, BuildingTheLevelsFindsWhatParsingCannot) {
+    fullgame::FullGameWorld g;
+    const fs::path content = CopyContent(g.dir.path());
+    // Sound JSON with every object in place; only a build sees the field no component has.
+    Edit(content, "levels/Level_3.json", R"("type": "BallGameScene")", R"("type": "BallGameScene", "notAField": 1)");
+    ASSERT_TRUE(g.Launch(content)) << "start-up reads the level files, it does not build them";
+    game::ContentReport report;
+    game::CheckLevelBuilds(*g.world, ShippedMaxLevels(), report);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find("levels/Level_3.json"), std::string::npos) << report.problems[0];
+    EXPECT_NE(report.problems[0].find("notAField"), std::string::npos) << report.problems[0];
+}
+
+TEST(ContentCheck, ABallSchemeBrokenAfterStartUpLeavesPlainBallsInsteadOfStoppingTheGame) {
+    gametest::TempDir dir;
+    const fs::path content = CopyContent(dir.path());
+    std::ofstream(content / "data" / "BallsScheme.json") << R"({"BallSizes": [1, 1, 1, 1, 1], "Materials": [)";
+    pb::World world;
+    pb::InstallSceneBuilder(world, pb::ContentPaths(content));
+    game::RegisterLevelResources(world);
+    pb::log::Capture log;
+    std::shared_ptr<game::BallsScheme> scheme;
+    ASSERT_NO_THROW(scheme = world.resources().Get<game::BallsScheme>(game::kBallsSchemeResource));
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_EQ(scheme->Materials.size(), 1u);
+    EXPECT_EQ(scheme->BallSizes.size(), 5u);
+    EXPECT_TRUE(log.Contains("data/BallsScheme.json"));
+}
