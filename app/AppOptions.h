@@ -24,6 +24,7 @@ struct AppOptions {
     float jitter = 0; ///< above 0: the level check's hand check
     int tries = 20;
     int autoplay = 0;
+    double gardenPace = 0; ///< minutes of garden time to measure; 0: off
     std::string levelSheet; ///< write the start frame of every level into this PNG
     bool untilPlayable = false; ///< quit at the first frame a level can be played (start-up benchmarks)
 };

@@ -24,6 +24,7 @@
 #include "game/flow/PlaingState.h"
 #include "game/services/KitServices.h"
 #include "game/screens/GardenBot.h"
+#include "game/tools/GardenPace.h"
 #include "game/tools/LevelTools.h"
 #include "game/tools/ScreenShots.h"
 #include "kits/consent/ConsentKit.h"
@@ -282,6 +283,8 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         });
     } else if (!options.levelSheet.empty())
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
+    else if (options.gardenPace > 0)
+        code = game::RunGardenPace(host.world(), options.gardenPace, frame);
     else if (options.autoplay > 0)
         code = game::RunAutoplay(host.world(), options.autoplay, frame);
     else

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         ->check(kCount);
     cli.add_flag("--until-playable", o.untilPlayable,
                  "Quit at the first frame a level can be played, printing \"playable\" (start-up benchmarks)");
+    cli.add_option("--garden-pace", o.gardenPace,
+                   "Play the first pack, then the garden for this many minutes; print when each shop level came")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     o.checkLevels = cli.count("--check-levels") > 0;
     for (const std::string& a : checkArgs) {

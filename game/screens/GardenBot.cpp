@@ -134,14 +134,6 @@ std::vector<Flower*> Resting(FlowerStand& stand) {
     return out;
 }
 
-int FlowerCount(const FlowerStand& stand) {
-    int n = 0;
-    for (int i = 0; i < FlowerStand::kPlaces; ++i)
-        if (PlaceOnFlowerStand* place = stand.Place(i))
-            if (const Flower* f = place->Flower(); f && f->Type() >= 0) ++n;
-    return n;
-}
-
 void Boxes(pb::GameObject& g, std::vector<FlowerBox*>& out) {
     if (auto* box = g.GetComponent<FlowerBox>(); box && g.activeInHierarchy()) out.push_back(box);
     for (const auto& child : g.children())
@@ -217,6 +209,14 @@ int SkinsWon() {
 }
 
 } // namespace
+
+int FlowerCount(const FlowerStand& stand) {
+    int n = 0;
+    for (int i = 0; i < FlowerStand::kPlaces; ++i)
+        if (PlaceOnFlowerStand* place = stand.Place(i))
+            if (const Flower* f = place->Flower(); f && f->Type() >= 0) ++n;
+    return n;
+}
 
 void SetThinkingTime(float seconds) { thinkingSeconds = seconds > 0 ? seconds : 0; }
 

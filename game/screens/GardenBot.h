@@ -8,6 +8,8 @@ class World;
 
 namespace game {
 
+class FlowerStand;
+
 /// Plays the garden and the chest room like a player, through the real input path (taps on
 /// the buttons, drags of the flowers): the steps the autoplay bot runs between packs of
 /// levels. Every step runs frames through `runFrame` (false: the app wants to quit) and
@@ -33,6 +35,8 @@ struct Visit {
 void SetThinkingTime(float seconds);
 
 bool InGarden();
+/// Flowers standing on the stand's places (gift boxes and empty places not counted).
+int FlowerCount(const FlowerStand& stand);
 bool InChestRoom();
 
 /// Waits until the carrier is home and nothing on the stand moves.

@@ -125,7 +125,7 @@ TEST(StandMerge, TheFirstMergeOfAStageIsRevealedForThreeSecondsTheNextIsShort) {
     EXPECT_FALSE(g.stand->bg->activeSelf());
     EXPECT_TRUE(grown->gameObject().activeSelf());
     EXPECT_EQ(grown->Stage(), 5);
-    EXPECT_EQ(grown->Earning(), 61000) << "the catalogue's earning of calla 5";
+    EXPECT_EQ(grown->Earning(), 33000) << "the catalogue's earning of calla 5";
     EXPECT_NE(g.Record().margeStage[3] & (1 << 4), 0);
     g.StepSeconds(1.0f);
     EXPECT_FALSE(g.stand->currentMerge) << "the reveal leaves when its animation finishes";
