@@ -20,6 +20,7 @@
 #include "game/screens/ChestRoomForm.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/Skins.h"
+#include "game/services/AdOverlay.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
 
@@ -85,6 +86,9 @@ bool WaitForAds(pb::World& world, const RunFrame& runFrame) {
     for (int i = 0; i < Frames(kAdSeconds) && ads.Screen().showing; ++i)
         if (!runFrame()) return false;
     if (ads.Screen().showing) ads.CloseCurrent();
+    // A tap just after an ad lands on its shield; wait as a player's eye would.
+    for (int i = 0; i < Frames(1) && AdOverlay::BlockingIn(world); ++i)
+        if (!runFrame()) return false;
     return runFrame();
 }
 

@@ -126,6 +126,17 @@ void AdOverlay::BuildBanner() {
     b->SetActive(false);
 }
 
+bool AdOverlay::Blocking() const {
+    const pb::GameObject* s = shield.Get();
+    const pb::GameObject* up = screen.Get();
+    return (s && s->activeSelf()) || (up && up->activeSelf());
+}
+
+bool AdOverlay::BlockingIn(pb::World& world) {
+    const AdOverlay* overlay = world.FindComponent<AdOverlay>();
+    return overlay && overlay->Blocking();
+}
+
 void AdOverlay::Update() {
     pb::kits::AdKit* kit = Kit();
     const bool showing = kit && kit->Screen().showing;

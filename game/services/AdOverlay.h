@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 
 namespace pb {
+class World;
 class Button;
 class GameObject;
 class UiImage;
@@ -29,6 +30,10 @@ class AdOverlay : public pb::Component {
 
     void Awake() override;
     void Update() override;
+    /// An ad is up, or has just gone and its shield still takes the taps.
+    bool Blocking() const;
+    /// Blocking() of the world's overlay; false without one.
+    static bool BlockingIn(pb::World& world);
 
   private:
     pb::kits::AdKit* Kit() const;

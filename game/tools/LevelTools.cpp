@@ -26,6 +26,7 @@
 #include "game/screens/GardenBot.h"
 #include "game/screens/RateUsForm.h"
 #include "game/screens/WinForm.h"
+#include "game/services/AdOverlay.h"
 #include "game/services/KitServices.h"
 #include "game/tools/ContactSheet.h"
 #include "game/tools/SolutionPlayer.h"
@@ -195,6 +196,8 @@ public:
             if (++adFrames_ > Frames(world_, kAdSeconds)) kits->ads().CloseCurrent();
             return true;
         }
+        // Just closed: its shield still takes taps for a moment, as it would a player's.
+        if (AdOverlay::BlockingIn(world_)) return true;
         adFrames_ = 0;
         if (!kits->consent().IsShowing()) return false;
         auto* dialog = world_.FindComponent<ConsentDialogUI>();
