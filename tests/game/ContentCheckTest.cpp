@@ -85,7 +85,7 @@ TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
          {"data/ShopPanelsRose.json", "Panel", "at least one row"}},
         {"a first flower nobody can pay", "data/ShopPanelsChamomile.json", R"("Cost": 100,)", R"("Cost": 1e12,)", 0,
          {"data/ShopPanelsChamomile.json", "Panel[0].Cost"}},
-        {"a price past any number shown", "data/ShopPanelsChamomile.json", R"("Cost": 2600,)", R"("Cost": 1e30,)", 0,
+        {"a price past any number shown", "data/ShopPanelsChamomile.json", R"("Cost": 850,)", R"("Cost": 1e30,)", 0,
          {"data/ShopPanelsChamomile.json", "Panel[1].Cost"}},
         {"an empty level table", "data/LevelNumbersFlowers.json", R"("Levels": \[[\s\S]*\])", R"("Levels": [])", 0,
          {"data/LevelNumbersFlowers.json", "Levels", "at least one entry"}},
