@@ -3,7 +3,15 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace pb {
+
+uint32_t detail::ComponentTypeIndex(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> numbers;
+    return numbers.try_emplace(std::type_index(type), uint32_t(numbers.size())).first->second;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

@@ -2,8 +2,12 @@
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace pb {
 
@@ -77,9 +81,13 @@ public:
     template <typename T>
     T* GetComponent() const;
 
+    /// A small number per component class, the same for every component of that class.
+    uint32_t typeIndex() const { return typeIndex_; }
+
 private:
     friend class GameObject;
     friend class World;
+    uint32_t typeIndex_ = UINT32_MAX; ///< given when attached
     static Routine InvokeAfter(std::function<void()> fn, float seconds);
 
     GameObject* owner_ = nullptr;
@@ -91,5 +99,33 @@ private:
     bool destroyed_ = false;
     int listIndex_ = -1;
 };
+
+namespace detail {
+
+/// The number of a component class, given on first sight (main thread).
+uint32_t ComponentTypeIndex(const std::type_info& type);
+
+/// Whether components of each class are a T, by class number: learnt with one dynamic_cast
+/// per class and T, so look-ups on hot paths (layout, drawing, routing) cast no more.
+template <typename T>
+bool IsA(const Component& c) {
+    static std::vector<int8_t> known; // 0 not asked yet, 1 is a T, 2 is not
+    const uint32_t i = c.typeIndex();
+    if (i == UINT32_MAX) return dynamic_cast<const T*>(&c) != nullptr;
+    if (i >= known.size()) known.resize(size_t(i) + 1, 0);
+    if (known[i] == 0) known[i] = dynamic_cast<const T*>(&c) ? 1 : 2;
+    return known[i] == 1;
+}
+
+/// `c` as a T, or null.
+template <typename T>
+T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return IsA<T>(*c) ? static_cast<T*>(c) : nullptr;
+    else
+        return IsA<T>(*c) ? dynamic_cast<T*>(c) : nullptr;
+}
+
+} // namespace detail
 
 } // namespace pb

@@ -38,6 +38,7 @@ void GameObject::UpdateActiveInHierarchy() {
 
 void GameObject::Activate() {
     activeInHierarchy_ = true;
+    ++world_.hierarchyVersion_;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (c.destroyed_) continue;
@@ -57,6 +58,7 @@ void GameObject::Activate() {
 
 void GameObject::Deactivate() {
     activeInHierarchy_ = false;
+    ++world_.hierarchyVersion_;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         world_.routines().KillOwner(&c);
@@ -67,6 +69,7 @@ void GameObject::Deactivate() {
 
 void GameObject::EnableComponent(Component& c) {
     c.enabledCalled_ = true;
+    ++world_.hierarchyVersion_;
     world_.Register(c);
     c.OnEnable();
     if (!c.started_ && c.enabledCalled_) world_.QueueStart(c);
@@ -74,6 +77,7 @@ void GameObject::EnableComponent(Component& c) {
 
 void GameObject::DisableComponent(Component& c) {
     c.enabledCalled_ = false;
+    ++world_.hierarchyVersion_;
     world_.Unregister(c);
     c.OnDisable();
 }
@@ -81,6 +85,8 @@ void GameObject::DisableComponent(Component& c) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = this;
+    ref.typeIndex_ = detail::ComponentTypeIndex(typeid(ref));
+    ++world_.hierarchyVersion_;
     ref.RegisterIn(world_.slots());
     components_.push_back(std::move(c));
     if (!activeInHierarchy_) return;

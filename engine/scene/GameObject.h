@@ -55,14 +55,14 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::As<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::As<T>(c.get())) out.push_back(t);
     }
     /// Depth-first from this object; inactive objects only with `includeInactive`.
     template <typename T>

@@ -104,6 +104,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject>* slot = self.world_.FindOwnerSlot(self);
     if (!slot) return;
+    ++self.world_.hierarchyVersion_;
     std::unique_ptr<GameObject> owned = std::move(*slot);
     if (self.parent_)
         std::erase_if(self.parent_->children_, [](auto& p) { return !p; });

@@ -33,6 +33,7 @@ void World::Reseed(uint64_t seed) { random_ = std::make_unique<Random>(seed); }
 GameObject* World::CreateObject(std::string name, GameObject* parent, Scene* scene) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
+    ++hierarchyVersion_;
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
@@ -47,6 +48,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent, Scene* sce
 
 void World::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
+    ++hierarchyVersion_;
     object->destroyed_ = true;
     object->UpdateActiveInHierarchy();
     object->MarkDestroyed();
@@ -64,6 +66,7 @@ void World::Destroy(GameObject* object, float seconds) {
 
 void World::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
+    ++hierarchyVersion_;
     routines_.KillOwner(c);
     if (c->enabledCalled_) c->owner_->DisableComponent(*c);
     c->destroyed_ = true;

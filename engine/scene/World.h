@@ -113,6 +113,10 @@ public:
     void RequestQuit() { quit_ = true; }
 
     size_t liveObjectCount() const { return liveObjects_; }
+    /// Changes whenever an object is made, moved to another parent, switched on or off,
+    /// destroyed, or gains, loses, enables or disables a component: caches of the hierarchy
+    /// (the UI layout) compare it to know they are still right.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
 private:
     friend class GameObject;
@@ -164,6 +168,7 @@ private:
     bool quit_ = false;
     bool tearingDown_ = false;
     size_t liveObjects_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     std::shared_ptr<DateTimeSource> dateTime_;
     std::unique_ptr<Random> random_;
 };
