@@ -239,7 +239,7 @@ void InputSystem::RouteText() {
 }
 
 void InputSystem::OnPointer() {
-    if (auto* ui = world().GetSystem<UiSystem>()) ui->Layout();
+    if (auto* ui = world().GetSystem<UiSystem>()) ui->EnsureLayout();
     RouteText();
     // Hooks only queue input, so the touch list stays as it is while routing.
     for (size_t i = 0; i < touches_.size(); ++i) Route(touches_[i]);

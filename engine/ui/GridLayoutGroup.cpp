@@ -39,56 +39,72 @@ float GridLayoutGroup::PreferredHeight(int count, float width) const {
     return padding.top + padding.bottom + float(rows) * cellSize.y + float(std::max(0, rows - 1)) * spacing.y;
 }
 
-std::vector<RectF> GridLayoutGroup::CellRects(const RectF& rect, int count) const {
-    std::vector<RectF> out;
-    if (count <= 0) return out;
-    const glm::ivec2 grid = GridSize(count, rect.size());
-    // Only the cells actually used count for alignment (two items in a row of four centre).
-    int usedX, usedY;
-    if (startAxis == Axis::Horizontal) {
-        usedX = std::clamp(grid.x, 1, count);
-        usedY = std::clamp((count + grid.x - 1) / grid.x, 1, count);
-    } else {
-        usedY = std::clamp(grid.y, 1, count);
-        usedX = std::clamp((count + grid.y - 1) / grid.y, 1, count);
-    }
-    const glm::vec2 block(float(usedX) * cellSize.x + float(usedX - 1) * spacing.x,
-                          float(usedY) * cellSize.y + float(usedY - 1) * spacing.y);
-    const glm::vec2 room(rect.width - padding.left - padding.right, rect.height - padding.top - padding.bottom);
-    const float startX = padding.left + (room.x - block.x) * AnchorX(childAlignment);
-    const float startTop = padding.top + (room.y - block.y) * (1.0f - AnchorY(childAlignment));
-    const bool fromRight = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
-    const bool fromBottom = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
+namespace {
 
-    out.reserve(size_t(count));
+/// The cells of `count` children: worked out once, then read one by one.
+struct Cells {
+    glm::ivec2 grid;
+    int usedX, usedY;
+    float startX, startTop;
+    bool fromRight, fromBottom;
+};
+
+} // namespace
+
+template <typename F>
+void GridLayoutGroup::ForEachCell(const RectF& rect, int count, F&& f) const {
+    if (count <= 0) return;
+    Cells c;
+    c.grid = GridSize(count, rect.size());
+    // Only the cells actually used count for alignment (two items in a row of four centre).
+    if (startAxis == Axis::Horizontal) {
+        c.usedX = std::clamp(c.grid.x, 1, count);
+        c.usedY = std::clamp((count + c.grid.x - 1) / c.grid.x, 1, count);
+    } else {
+        c.usedY = std::clamp(c.grid.y, 1, count);
+        c.usedX = std::clamp((count + c.grid.y - 1) / c.grid.y, 1, count);
+    }
+    const glm::vec2 block(float(c.usedX) * cellSize.x + float(c.usedX - 1) * spacing.x,
+                          float(c.usedY) * cellSize.y + float(c.usedY - 1) * spacing.y);
+    const glm::vec2 room(rect.width - padding.left - padding.right, rect.height - padding.top - padding.bottom);
+    c.startX = padding.left + (room.x - block.x) * AnchorX(childAlignment);
+    c.startTop = padding.top + (room.y - block.y) * (1.0f - AnchorY(childAlignment));
+    c.fromRight = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
+    c.fromBottom = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
+
     for (int i = 0; i < count; ++i) {
         int cx, cy;
         if (startAxis == Axis::Horizontal) {
-            cx = i % grid.x;
-            cy = i / grid.x;
+            cx = i % c.grid.x;
+            cy = i / c.grid.x;
         } else {
-            cx = i / grid.y;
-            cy = i % grid.y;
+            cx = i / c.grid.y;
+            cy = i % c.grid.y;
         }
-        if (fromRight) cx = usedX - 1 - cx;
-        if (fromBottom) cy = usedY - 1 - cy;
-        const float left = startX + float(cx) * (cellSize.x + spacing.x);
-        const float top = startTop + float(cy) * (cellSize.y + spacing.y);
-        out.push_back({rect.x + left, rect.y + rect.height - top - cellSize.y, cellSize.x, cellSize.y});
+        if (c.fromRight) cx = c.usedX - 1 - cx;
+        if (c.fromBottom) cy = c.usedY - 1 - cy;
+        const float left = c.startX + float(cx) * (cellSize.x + spacing.x);
+        const float top = c.startTop + float(cy) * (cellSize.y + spacing.y);
+        f(i, RectF{rect.x + left, rect.y + rect.height - top - cellSize.y, cellSize.x, cellSize.y});
     }
+}
+
+std::vector<RectF> GridLayoutGroup::CellRects(const RectF& rect, int count) const {
+    std::vector<RectF> out;
+    out.reserve(size_t(std::max(count, 0)));
+    ForEachCell(rect, count, [&](int, const RectF& cell) { out.push_back(cell); });
     return out;
 }
 
 void GridLayoutGroup::Arrange(const RectF& rect, const std::vector<UiRect*>& children) const {
-    const std::vector<RectF> cells = CellRects(rect, int(children.size()));
-    for (size_t i = 0; i < children.size(); ++i) {
-        UiRect& c = *children[i];
+    // Pivot positions relative to the group's upper-left corner.
+    const glm::vec2 corner(rect.x, rect.y + rect.height);
+    ForEachCell(rect, int(children.size()), [&](int i, const RectF& cell) {
+        UiRect& c = *children[size_t(i)];
         c.anchorMin = c.anchorMax = glm::vec2(0.0f, 1.0f);
         c.sizeDelta = cellSize;
-        // Pivot position relative to the group's upper-left corner.
-        const glm::vec2 corner(rect.x, rect.y + rect.height);
-        c.anchoredPosition = cells[i].min() + cellSize * c.pivot - corner;
-    }
+        c.anchoredPosition = cell.min() + cellSize * c.pivot - corner;
+    });
 }
 
 } // namespace pb

@@ -47,6 +47,10 @@ public:
     std::vector<RectF> CellRects(const RectF& rect, int count) const;
     /// Drives the children's placement fields for a group rect.
     void Arrange(const RectF& rect, const std::vector<UiRect*>& children) const;
+
+private:
+    template <typename F>
+    void ForEachCell(const RectF& rect, int count, F&& f) const;
 };
 
 } // namespace pb

@@ -15,6 +15,28 @@
 
 namespace pb {
 
+/// What an element's placement depends on besides the hierarchy, compared every frame.
+struct UiSystem::Inputs {
+    glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f}, anchoredPosition{0.0f};
+    glm::vec2 feedback{0.0f}, scale{0.0f};
+    bool ignoreLayout = false;
+    bool clip = false;
+    glm::vec2 cellSize{0.0f}, spacing{0.0f};
+    glm::vec4 padding{0.0f};
+    glm::ivec4 gridModes{0};
+    int constraintCount = 0;
+    bool fitContentHeight = false;
+    bool operator==(const Inputs&) const = default;
+};
+
+struct UiSystem::CanvasInputs {
+    glm::vec2 referenceResolution{0.0f};
+    int scaleMode = 0;
+    float match = 0;
+    int sortOrder = 0;
+    bool operator==(const CanvasInputs&) const = default;
+};
+
 struct UiSystem::Item {
     GameObject* object;
     Handle<GameObject> handle; ///< hit tests may come after a hook destroyed the object
@@ -23,12 +45,19 @@ struct UiSystem::Item {
     UiXform hit;
     glm::vec2 pivot;
     int clip;
+    // Valid while the world's hierarchy version is the one laid out.
+    UiRect* uiRect;
+    GridLayoutGroup* grid;
+    ScrollRect* scroll;
+    Inputs inputs;
 };
 
 struct UiSystem::Pass {
     Handle<Canvas> canvas;
     float scale;
     std::vector<Item> items;
+    Canvas* canvasRaw = nullptr;
+    CanvasInputs inputs;
 };
 
 struct UiSystem::Clip {
@@ -51,6 +80,11 @@ bool HasEnabled(const GameObject& g, auto pred) {
 }
 
 UiXform Scaled(const UiXform& x, float s) { return {x.offset * s, x.scale * s}; }
+
+template <typename T>
+bool IsAn(const Component& c) {
+    return detail::IsA<T>(c);
+}
 
 } // namespace
 
@@ -79,18 +113,63 @@ glm::vec2 UiSystem::screenSize() const {
     return {1080.0f, 1920.0f};
 }
 
+UiSystem::CanvasInputs UiSystem::ReadCanvas(const Canvas& c) {
+    return {c.referenceResolution, int(c.scaleMode), c.matchWidthOrHeight, c.sortOrder};
+}
+
+UiSystem::Inputs UiSystem::ReadInputs(const Item& it) {
+    Inputs in;
+    const glm::vec3 ls = it.object->transform().localScale();
+    in.scale = {ls.x, ls.y};
+    if (const UiRect* r = it.uiRect) {
+        in.anchorMin = r->anchorMin;
+        in.anchorMax = r->anchorMax;
+        in.pivot = r->pivot;
+        in.sizeDelta = r->sizeDelta;
+        in.anchoredPosition = r->anchoredPosition;
+        in.feedback = r->feedbackScale;
+        in.ignoreLayout = r->ignoreLayout;
+    }
+    if (const GridLayoutGroup* g = it.grid) {
+        in.cellSize = g->cellSize;
+        in.spacing = g->spacing;
+        in.padding = {g->padding.left, g->padding.right, g->padding.top, g->padding.bottom};
+        in.gridModes = {int(g->startCorner), int(g->startAxis), int(g->childAlignment), int(g->constraint)};
+        in.constraintCount = g->constraintCount;
+        in.fitContentHeight = g->fitContentHeight;
+    }
+    if (const ScrollRect* s = it.scroll) in.clip = s->clipContent;
+    return in;
+}
+
+bool UiSystem::LayoutChanged() const {
+    if (!laidOut_ || laidOutVersion_ != world().hierarchyVersion() || screenSize() != screen_) return true;
+    for (const Pass& p : passes_) {
+        if (ReadCanvas(*p.canvasRaw) != p.inputs) return true;
+        for (const Item& it : p.items)
+            if (ReadInputs(it) != it.inputs) return true;
+    }
+    return false;
+}
+
+bool UiSystem::EnsureLayout() {
+    if (!LayoutChanged()) return false;
+    Layout();
+    return true;
+}
+
 void UiSystem::Layout() {
     ++layoutPasses_;
     screen_ = screenSize();
-    passes_.clear();
     clips_.clear();
     std::erase_if(canvases_, [](const CanvasEntry& e) { return !e.canvas; });
-    std::vector<CanvasEntry> order = canvases_;
-    std::stable_sort(order.begin(), order.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
+    order_.assign(canvases_.begin(), canvases_.end());
+    std::stable_sort(order_.begin(), order_.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
         const int sa = a.canvas->sortOrder, sb = b.canvas->sortOrder;
         return sa != sb ? sa < sb : a.order < b.order;
     });
-    for (const CanvasEntry& e : order) {
+    size_t used = 0;
+    for (const CanvasEntry& e : order_) {
         Canvas* c = e.canvas.Get();
         if (!c->isActiveAndEnabled()) continue;
         bool nested = false;
@@ -99,10 +178,22 @@ void UiSystem::Layout() {
         if (nested) continue;
         c->scale_ = c->ScaleFor(screen_);
         c->size_ = screen_ / c->scale_;
-        passes_.push_back({Handle<Canvas>(c), c->scale_, {}});
-        Visit(c->gameObject(), RectF{0, 0, c->size_.x, c->size_.y}, {}, {}, -1, true, passes_.back());
+        if (used == passes_.size()) passes_.emplace_back();
+        Pass& pass = passes_[used++];
+        pass.canvas = Handle<Canvas>(c);
+        pass.scale = c->scale_;
+        pass.items.clear(); // keeps its room for the next pass
+        pass.canvasRaw = c;
+        Visit(c->gameObject(), RectF{0, 0, c->size_.x, c->size_.y}, {}, {}, -1, true, pass);
+    }
+    passes_.resize(used);
+    // Read after the whole pass: grids drive their children's fields while it runs.
+    for (Pass& p : passes_) {
+        p.inputs = ReadCanvas(*p.canvasRaw);
+        for (Item& it : p.items) it.inputs = ReadInputs(it);
     }
     laidOut_ = true;
+    laidOutVersion_ = world().hierarchyVersion();
 }
 
 void UiSystem::Visit(GameObject& g, const RectF& parentRect, const UiXform& parentVisual, const UiXform& parentHit,
@@ -113,13 +204,13 @@ void UiSystem::Visit(GameObject& g, const RectF& parentRect, const UiXform& pare
 
     GridLayoutGroup* grid = g.GetComponent<GridLayoutGroup>();
     if (grid && !grid->isActiveAndEnabled()) grid = nullptr;
-    std::vector<UiRect*> laid;
     if (grid) {
+        laid_.clear();
         for (auto& ch : g.children())
             if (ch->activeInHierarchy())
-                if (auto* cr = ch->GetComponent<UiRect>(); cr && !cr->ignoreLayout) laid.push_back(cr);
+                if (auto* cr = ch->GetComponent<UiRect>(); cr && !cr->ignoreLayout) laid_.push_back(cr);
         if (grid->fitContentHeight && r && !root) {
-            r->sizeDelta.y += grid->PreferredHeight(int(laid.size()), rect.width) - rect.height;
+            r->sizeDelta.y += grid->PreferredHeight(int(laid_.size()), rect.width) - rect.height;
             rect = r->PlaceIn(parentRect);
         }
     }
@@ -137,10 +228,12 @@ void UiSystem::Visit(GameObject& g, const RectF& parentRect, const UiXform& pare
         r->hit_ = hit;
         r->canvasScale_ = pass.scale;
     }
-    pass.items.push_back({&g, Handle<GameObject>(&g), rect, visual, hit, pivot, clip});
+    ScrollRect* sr = g.GetComponent<ScrollRect>();
+    if (sr && !sr->isActiveAndEnabled()) sr = nullptr;
+    pass.items.push_back({&g, Handle<GameObject>(&g), rect, visual, hit, pivot, clip, r, grid, sr, {}});
 
     int childClip = clip;
-    if (auto* sr = g.GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled() && sr->clipContent) {
+    if (sr && sr->clipContent) {
         Clip c{Scaled(visual, pass.scale).Apply(rect), Scaled(hit, pass.scale).Apply(rect)};
         if (clip >= 0) {
             c.draw = clips_[size_t(clip)].draw.Intersect(c.draw);
@@ -149,19 +242,19 @@ void UiSystem::Visit(GameObject& g, const RectF& parentRect, const UiXform& pare
         clips_.push_back(c);
         childClip = int(clips_.size()) - 1;
     }
-    if (grid) grid->Arrange(rect, laid);
+    if (grid) grid->Arrange(rect, laid_); // before the children: nested grids reuse laid_
     for (auto& ch : g.children()) Visit(*ch, rect, visual, hit, childClip, false, pass);
 }
 
 bool UiSystem::IsHitTarget(const GameObject& g) {
     return HasEnabled(g, [](Component& c) {
-        if (auto* gr = dynamic_cast<Graphic*>(&c)) return gr->raycastTarget;
-        return dynamic_cast<ScrollRect*>(&c) != nullptr;
+        if (auto* gr = detail::As<Graphic>(&c)) return gr->raycastTarget;
+        return IsAn<ScrollRect>(c);
     });
 }
 
 UiSystem::Hit UiSystem::HitTest(glm::vec2 screen) {
-    if (!laidOut_) Layout();
+    EnsureLayout();
     for (auto p = passes_.rbegin(); p != passes_.rend(); ++p) {
         for (auto it = p->items.rbegin(); it != p->items.rend(); ++it) {
             GameObject* live = it->handle.Get();
@@ -177,7 +270,7 @@ UiSystem::Hit UiSystem::HitTest(glm::vec2 screen) {
 
 GameObject* UiSystem::PressTarget(GameObject& element) const {
     for (GameObject* g = &element; g; g = g->parent()) {
-        if (HasEnabled(*g, [](Component& c) { return dynamic_cast<UiPointerHandler*>(&c) != nullptr; })) return g;
+        if (HasEnabled(*g, [](Component& c) { return IsAn<UiPointerHandler>(c); })) return g;
         if (g->GetComponent<Canvas>()) break;
     }
     return &element;
@@ -185,7 +278,7 @@ GameObject* UiSystem::PressTarget(GameObject& element) const {
 
 GameObject* UiSystem::DragHandlerAbove(GameObject& target) const {
     auto drags = [](const GameObject& g) {
-        return HasEnabled(g, [](Component& c) { return dynamic_cast<UiDragHandler*>(&c) != nullptr; });
+        return HasEnabled(g, [](Component& c) { return IsAn<UiDragHandler>(c); });
     };
     if (drags(target)) return nullptr;
     for (GameObject* g = &target; g && !g->GetComponent<Canvas>(); g = g->parent()) {
@@ -220,12 +313,12 @@ void UiSystem::DebugLabel(const RectF& rect, std::string text, float fontSize, g
 }
 
 void UiSystem::Draw(UiPainter& painter) {
-    Layout();
+    EnsureLayout();
     painter.Begin(screen_);
     std::optional<RectF> current;
     painter.SetClip(current);
     int currentClip = -1;
-    std::vector<Graphic*> graphics;
+    std::vector<Graphic*>& graphics = graphics_;
     for (const Pass& p : passes_) {
         for (const Item& it : p.items) {
             if (it.clip != currentClip) {
@@ -266,17 +359,15 @@ void UiSystem::Draw(UiPainter& painter) {
     painter.End();
 }
 
-void UiSystem::OnLateFrame(float) { Layout(); }
+void UiSystem::OnLateFrame(float) { EnsureLayout(); }
 
 void UiSystem::OnRender() {
     if (painter_) Draw(*painter_);
 }
 
 void UiSystem::OnEndFrame() {
-    // The end of the frame frees destroyed objects: the layout's pointers must not outlive it.
-    passes_.clear();
-    clips_.clear();
-    laidOut_ = false;
+    // The layout outlives the frame: the end of the frame frees destroyed objects, but a
+    // destroy changes the hierarchy version, so no pointer of the old layout is read again.
     labels_.clear();
 }
 

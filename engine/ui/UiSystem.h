@@ -14,11 +14,14 @@ namespace pb {
 
 class Button;
 class Canvas;
+class Graphic;
+class UiRect;
 class GameObject;
 class InputField;
 
-/// Lays out, draws and hit-tests every canvas of the world. Layout runs in full when asked:
-/// at the start of pointer routing, in OnLateFrame and before drawing (UI trees are small).
+/// Lays out, draws and hit-tests every canvas of the world. One layout serves pointer routing,
+/// the late frame and drawing; it runs again only when something it depends on changed (the
+/// hierarchy, a placement field, a scale, a canvas or grid setting, the screen size).
 class UiSystem : public WorldSystem {
 public:
     explicit UiSystem(World& world);
@@ -38,6 +41,9 @@ public:
 
     /// Places every element of every canvas now.
     void Layout();
+    /// Lays out when anything placement depends on changed since the last pass (or there was
+    /// none); true when it did.
+    bool EnsureLayout();
     /// Layout passes run since the system was made (benchmarks count them per frame).
     uint64_t layoutPasses() const { return layoutPasses_; }
     /// Draws every canvas back to front, then the debug labels.
@@ -81,9 +87,14 @@ private:
     friend class Canvas;
     void RegisterCanvas(Canvas& c);
     void UnregisterCanvas(Canvas& c);
+    struct Inputs;
+    struct CanvasInputs;
     struct Item;
     struct Pass;
     struct Clip;
+    bool LayoutChanged() const;
+    static Inputs ReadInputs(const Item& it);
+    static CanvasInputs ReadCanvas(const Canvas& c);
     void Visit(GameObject& g, const RectF& parentRect, const UiXform& visual, const UiXform& hit, int clip, bool root,
                Pass& pass);
     static bool IsHitTarget(const GameObject& g);
@@ -102,7 +113,12 @@ private:
     uint64_t nextOrder_ = 0;
     std::vector<Pass> passes_;
     std::vector<Clip> clips_;
+    // Scratch kept between passes, so a layout allocates nothing once the UI has been seen.
+    std::vector<CanvasEntry> order_;
+    std::vector<UiRect*> laid_;
+    std::vector<Graphic*> graphics_;
     bool laidOut_ = false;
+    uint64_t laidOutVersion_ = 0;
     uint64_t layoutPasses_ = 0;
     std::optional<glm::vec2> fixedScreen_;
     glm::vec2 screen_{1080.0f, 1920.0f};
