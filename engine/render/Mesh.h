@@ -2,6 +2,7 @@
 #include "engine/render/GpuResource.h"
 #include "engine/render/MeshData.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,12 +13,23 @@ namespace pb {
 class Mesh {
   public:
     explicit Mesh(MeshData data = {}, std::string name = {});
+    /// A mesh built by `build` when it is first needed (drawn, or its data or bounds read), so
+    /// meshes never shown, and every mesh of a headless run, cost no memory.
+    Mesh(std::function<MeshData()> build, std::string name);
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    const MeshData& data() const { return data_; }
+    const MeshData& data() const {
+        if (build_) Build();
+        return data_;
+    }
     void SetData(MeshData data);
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const {
+        if (build_) Build();
+        return bounds_;
+    }
+    /// False while a mesh built on first use has not been needed yet.
+    bool built() const { return !build_; }
     const std::string& name() const { return name_; }
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
@@ -27,8 +39,11 @@ class Mesh {
     void SetGpu(std::unique_ptr<GpuResource> g) const { gpu_ = std::move(g); }
 
   private:
-    MeshData data_;
-    Bounds bounds_;
+    void Build() const;
+
+    mutable MeshData data_;
+    mutable Bounds bounds_;
+    mutable std::function<MeshData()> build_;
     std::string name_;
     uint64_t id_;
     uint64_t version_ = 1;
@@ -38,6 +53,11 @@ class Mesh {
 /// Shorthand for a shared mesh made from generated data.
 inline std::shared_ptr<Mesh> MakeMesh(MeshData data, std::string name = {}) {
     return std::make_shared<Mesh>(std::move(data), std::move(name));
+}
+
+/// A shared mesh built on first use (see the Mesh constructor).
+inline std::shared_ptr<Mesh> MakeLazyMesh(std::function<MeshData()> build, std::string name = {}) {
+    return std::make_shared<Mesh>(std::move(build), std::move(name));
 }
 
 } // namespace pb

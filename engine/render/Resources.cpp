@@ -18,7 +18,18 @@ Mesh::Mesh(MeshData data, std::string name)
     bounds_ = data_.ComputeBounds();
 }
 
+Mesh::Mesh(std::function<MeshData()> build, std::string name)
+    : build_(std::move(build)), name_(std::move(name)), id_(NextResourceId()) {}
+
+void Mesh::Build() const {
+    auto build = std::move(build_);
+    build_ = nullptr;
+    data_ = build();
+    bounds_ = data_.ComputeBounds();
+}
+
 void Mesh::SetData(MeshData data) {
+    build_ = nullptr;
     data_ = std::move(data);
     bounds_ = data_.ComputeBounds();
     ++version_;

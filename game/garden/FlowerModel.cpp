@@ -473,8 +473,9 @@ const MeshSet& FlowerModel::Stages(int type) {
     std::call_once(once[size_t(t)], [t] {
         static const char* names[] = {"chamomile", "chrysanthemum", "rose", "calla", "incognito"};
         for (int s = 0; s < StageCount(t); ++s)
-            sets[size_t(t)].push_back(
-                pb::MakeMesh(BuildFlower(t, s), std::string(names[t]) + "_" + std::to_string(s)));
+            // Built when first drawn: a garden shows a few of the stages at a time.
+            sets[size_t(t)].push_back(pb::MakeLazyMesh([t, s] { return BuildFlower(t, s); },
+                                                       std::string(names[t]) + "_" + std::to_string(s)));
     });
     return sets[size_t(t)];
 }

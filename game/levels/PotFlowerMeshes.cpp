@@ -68,7 +68,7 @@ void AddBloom(pb::MeshData& out, int type, glm::vec3 centre, float scale) {
     out.Append(disc, At(centre + glm::vec3(0, 0, -0.06f) * scale, 0, 0, scale), look.heart);
 }
 
-std::shared_ptr<pb::Mesh> MakeFlower(int type, int stage) {
+pb::MeshData FlowerData(int type, int stage) {
     pb::MeshData m;
     const glm::vec4 stem = pb::Hex(0x3f9b3a);
     const float height = 0.7f + 0.16f * float(stage);
@@ -92,7 +92,13 @@ std::shared_ptr<pb::Mesh> MakeFlower(int type, int stage) {
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
         m.Append(leafMesh, At(glm::vec3(0, 0.08f + 0.1f * float(i / 2), -0.01f), -side * (50.0f + 8.0f * float(i)), -10));
     }
-    return pb::MakeMesh(std::move(m), "potflower");
+    return m;
+}
+
+// Every pot holds every flower's stages, but a level shows one stage of one flower at a time:
+// each stage is built when first drawn, once for every pot and level.
+std::shared_ptr<pb::Mesh> MakeFlower(int type, int stage) {
+    return pb::MakeLazyMesh([type, stage] { return FlowerData(type, stage); }, "potflower");
 }
 
 std::shared_ptr<pb::Mesh> MakePot(int type) {

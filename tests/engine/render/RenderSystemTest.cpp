@@ -86,6 +86,32 @@ TEST_F(RenderSystemTest, TwoHundredBallsInManyColoursAreOneInstancedCall) {
         << "colour travels per instance";
 }
 
+TEST_F(RenderSystemTest, AMeshBuiltOnFirstUseIsBuiltOnceWhenFirstDrawnAndNeverHeadless) {
+    int builds = 0;
+    auto build = [&builds] {
+        ++builds;
+        return meshgen::Box();
+    };
+    auto shown = MakeLazyMesh(build, "shown");
+    auto hidden = MakeLazyMesh(build, "hidden");
+    auto mat = Material::Lit(glm::vec4(1.0f));
+    Add(shown, mat, {0, 0, 0});
+    Add(hidden, mat, {0, 0, 0})->gameObject().SetActive(false);
+    world_.SetRenderingEnabled(false);
+    Frame();
+    EXPECT_EQ(builds, 0) << "a run that draws nothing builds nothing";
+    world_.SetRenderingEnabled(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(shown->built());
+    EXPECT_FALSE(hidden->built());
+    ASSERT_EQ(backend_->calls.size(), 1u);
+    EXPECT_EQ(backend_->calls[0].mesh, shown.get());
+    EXPECT_EQ(hidden->bounds().max, meshgen::Box().ComputeBounds().max) << "reading the bounds builds it too";
+    EXPECT_EQ(builds, 2);
+}
+
 TEST_F(RenderSystemTest, DifferentMeshesOrMaterialStatesSplitCalls) {
     auto red = Material::Lit(glm::vec4(1, 0, 0, 1));
     auto shiny = Material::Lit(glm::vec4(1, 0, 0, 1));
