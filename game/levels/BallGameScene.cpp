@@ -138,6 +138,8 @@ void BallGameScene::StartScene() {
     follower->SetExtent(low, station ? station->transform().position() : camera->transform().position());
     follower->minZoom = follower->maxZoom = static_cast<float>(gameZoom);
     camera->fieldOfView = static_cast<float>(gameZoom) * 0.75f;
+    // The first frame shows the whole board clear of the bars and the banner.
+    follower->FrameLevel(*this, static_cast<float>(gameZoom));
     follower->SetInteractable(false);
     UpdateZzeroPlane();
     // A level plays the same whatever was played before it in this run.
@@ -222,7 +224,8 @@ void BallGameScene::OnBallDestroyFunc(Ball& ball) {
 void BallGameScene::CheckLostBalls() {
     const pb::Camera* camera = SceneCamera.Get();
     if (!camera) return;
-    const float cameraY = camera->transform().position().y;
+    const game::multiTargetCamera* follower = multiTargetCamera.Get();
+    const float cameraY = follower ? follower->FollowHeight() : camera->transform().position().y;
     std::vector<Ball*> lost;
     for (const auto& b : ActiveBalls) {
         Ball* ball = b.Get();
@@ -241,6 +244,7 @@ WinConditions BallGameScene::CheckWin() {
     if (WinRate() < WinScores[0]) return WinConditions::Lose;
     if (game::multiTargetCamera* follower = multiTargetCamera.Get()) {
         follower->minZoom = follower->maxZoom = static_cast<float>(gameZoom / 2);
+        follower->ReleaseBand();
         const FlowerCore* flower = Box && Box->currentFlower ? Box->currentFlower.Get() : nullptr;
         if (flower && flower->PotTarget) follower->AddTarget(*flower->PotTarget.Get());
     }

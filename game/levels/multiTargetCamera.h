@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "engine/render/MeshData.h"
 #include "game/core/GameElement.h"
 
 #include <vector>
@@ -7,9 +8,46 @@
 namespace pb {
 class Camera;
 class GameObject;
+class World;
 } // namespace pb
 
 namespace game {
+
+class BallGameScene;
+
+/// The part of the screen a level shows its board in, in pixels from the bottom edge: above
+/// whatever the banner and the hint bar take, below the top bar.
+struct ScreenBand {
+    float bottom = 0;
+    float top = 0;
+};
+
+/// How the level camera (looking along +z, upright) frames a board.
+struct BoardFraming {
+    /// Camera height for the start frame: the board's middle in the middle of the band.
+    float y = 0;
+    /// The narrowest vertical field of view (degrees) that shows the whole board in the band.
+    float fieldOfView = 0;
+};
+
+/// Frames `board` (a world box) for a camera at x `cameraX` and z `cameraZ` on a screen of
+/// `screen` pixels, inside `band` and clear of the screen's sides by `sidePixels`.
+BoardFraming FrameBoard(const pb::Bounds& board, float cameraX, float cameraZ, glm::vec2 screen, ScreenBand band,
+                        float sidePixels);
+/// The camera heights at which `board` stays inside `band` with field of view `fieldOfView`:
+/// x lowest, y highest (x > y when no height keeps it inside).
+glm::vec2 HeightsKeepingBoard(const pb::Bounds& board, float cameraZ, glm::vec2 screen, ScreenBand band,
+                              float fieldOfView);
+
+/// The screen band the level's board may use: between the bottom of the top bar (the level
+/// panel's title, stage strip and buttons, the coin counter) and the top of the banner and,
+/// while a level waits for its start pin (`startHint`), the "Pull the pin to start!" bar. Laid
+/// out for `screen` the way the UI lays them out, whether they are up yet or not.
+ScreenBand LevelScreenBand(pb::World& world, glm::vec2 screen, bool startHint);
+
+/// What a player must see of a level: its balls, its controls (their rings, stops and travel),
+/// the start pin, and the pot with its counter.
+pb::Bounds LevelBoardBounds(const BallGameScene& scene);
 
 enum class TargetsMode : int { Bound = 0, MassCenter = 1 };
 
@@ -47,13 +85,40 @@ public:
     /// Field of view the camera eases towards for the current targets.
     float ZoomGoal() const;
 
+    /// Places the camera for the start of `scene`: the whole board inside the screen's safe
+    /// band. The zoom of play becomes `playZoom` or the start's, whichever is wider, and the
+    /// follow is held to the heights that keep the board inside the band at that zoom.
+    void FrameLevel(const BallGameScene& scene, float playZoom);
+    /// Lets the follow range back out to `SetExtent`'s (the close-up on the pot after a win).
+    void ReleaseBand();
+    /// The height a ball at rest is given up from (more than BallGameScene::kLostHeight above
+    /// it): where the follow would hold the camera between the pot and the station, had the
+    /// board not been framed. It follows the balls as the camera does, so a level's balls are
+    /// given up the same however the screen frames the board.
+    float FollowHeight() const;
+
     void LateUpdate() override;
 
 private:
+    /// Keeps the backdrop on this camera filling the view, however wide the view is.
+    void CoverViewWithBackdrop();
     /// Bounds of the live targets; false when there are none.
     bool TargetBounds(glm::vec3& min, glm::vec3& max) const;
 
     bool interactable = false;
+    /// The follow range SetExtent gave, before FrameLevel held it to the band.
+    glm::vec3 extentMin_{0.0f}, extentMax_{0.0f};
+    /// The level framed and the screen it was framed for (reframed when the screen changes
+    /// before play starts).
+    pb::Handle<BallGameScene> framedLevel_;
+    glm::vec2 framedScreen_{0.0f};
+    float playZoom_ = 0;
+    /// The follow between SetExtent's bounds, from the scene's opening position (FollowHeight).
+    glm::vec3 follow_{0.0f};
+    glm::vec3 followVelocity_{0.0f};
+    bool framed_ = false;
+    /// The backdrop's own scale, before it was grown to fill the view.
+    float backdropScale_ = 0;
 };
 
 /// One critically damped smoothing step from `current` towards `target` (no overshoot),

@@ -189,7 +189,11 @@ bool SolutionPlayer::Advance(Gesture& g, pb::InputSystem& input, const pb::Camer
         input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.from + (g.to - g.from) * share));
         return true;
     }
-    if (g.drag && now < g.began + s.drag + s.hold) return true;
+    if (g.drag && now < g.began + s.drag + s.hold) {
+        // The finger rests on the spot of the board it dragged to, as the camera moves.
+        input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.to));
+        return true;
+    }
     input.InjectTouch(g.finger, pb::TouchPhase::Ended, OnScreen(camera, g.to));
     return false;
 }
