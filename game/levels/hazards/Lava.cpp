@@ -19,6 +19,7 @@ void Lava::DestroyElement() {
 
 void Lava::OnContactBegin(const pb::ContactInfo& contact) {
     if (!contact.other) return;
+    LiquidPiece::OnContactBegin(contact);
     if (Ball* ball = ElementOf<Ball>(*contact.other)) {
         ball->DestroyBall(DestroySource::Lava);
         return;

@@ -5,11 +5,10 @@
 
 namespace game {
 
-void LiquidPiece::OnTriggerEnter(pb::Collider& other) {
-    // The trigger event reaches both pieces; only the solid body that entered counts, and a
-    // piece's own body inside its own volume is not a meeting.
-    if (other.isTrigger()) return;
-    LiquidPiece* entering = SameKind(other);
+void LiquidPiece::OnContactBegin(const pb::ContactInfo& contact) {
+    // Both pieces hear of the contact, so each holds the other back once.
+    if (!contact.other) return;
+    LiquidPiece* entering = SameKind(*contact.other);
     if (!entering || entering == this) return;
     entering->WaterMagnet(entering->transform().position());
 }

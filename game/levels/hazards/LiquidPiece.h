@@ -4,8 +4,10 @@
 namespace game {
 
 /// One small piece of a liquid (water or lava). A piece of the same kind that runs into this
-/// one's trigger volume is held back a little towards where it met it, so the pieces of one
-/// liquid keep together as they flow.
+/// one is held back a little towards where it met it, so the pieces of one liquid keep together
+/// as they flow. The meeting is the two bodies' contact: a trigger volume round every piece
+/// cost three times the frame with a few hundred pieces (a pair and an event for every
+/// neighbour, every physics step) for the same meetings.
 class LiquidPiece : public GameElement {
 public:
     static constexpr float kCohesionTime = 0.25f;
@@ -15,7 +17,7 @@ public:
     /// Starts the cohesion routine of this piece towards the world point `end`.
     void WaterMagnet(glm::vec3 end);
 
-    void OnTriggerEnter(pb::Collider& other) override;
+    void OnContactBegin(const pb::ContactInfo& contact) override;
 
 protected:
     /// The piece of this one's own kind that `other` belongs to, or null.

@@ -62,7 +62,6 @@ protected:
         auto* rb = g->AddComponent<pb::Rigidbody>();
         rb->SetConstraints(fixed ? pb::RigidbodyConstraints::FreezeAll : pb::RigidbodyConstraints::FreezePositionZ);
         g->AddComponent<pb::SphereCollider>(0.11f);
-        g->AddComponent<pb::SphereCollider>(0.2f)->SetTrigger(true);
         T* piece = g->AddComponent<T>();
         if constexpr (std::is_same_v<T, Water>) w.scene->Waters.emplace_back(piece);
         else w.scene->Lava.emplace_back(piece);
