@@ -12,9 +12,26 @@ constexpr glm::ivec2 kHeadlessSize{1080, 1920};
 } // namespace
 
 Camera* Camera::Main(const World& world) {
+    // The render system's list holds every active, enabled camera: with one tagged camera among
+    // them the answer needs no walk; with several, the first in the hierarchy wins as always.
+    if (const auto* rs = world.GetSystem<RenderSystem>()) {
+        Camera* found = nullptr;
+        int tagged = 0;
+        for (Camera* c : rs->cameras())
+            if (c->gameObject().tag() == "MainCamera" && ++tagged == 1) found = c;
+        if (tagged <= 1) return found;
+    }
     for (GameObject* g : world.FindAllWithTag("MainCamera"))
         if (auto* c = g->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     return nullptr;
+}
+
+void Camera::OnEnable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Add(*this);
+}
+
+void Camera::OnDisable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Remove(*this);
 }
 
 glm::ivec2 Camera::targetSize() const {

@@ -36,6 +36,10 @@ class Camera : public Component {
     /// The first active, enabled camera on an object tagged "MainCamera"; null when none.
     static Camera* Main(const World& world);
 
+    /// Join and leave the render system's list of cameras (call these when overriding).
+    void OnEnable() override;
+    void OnDisable() override;
+
     /// Pixel size of the whole drawable this camera draws into.
     glm::ivec2 targetSize() const;
     /// The camera's part of it: x, y, width, height in pixels.

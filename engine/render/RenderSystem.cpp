@@ -9,7 +9,40 @@
 namespace pb {
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
-    : WorldSystem(world), backend_(backend ? std::move(backend) : CreateNullBackend()) {}
+    : WorldSystem(world), backend_(backend ? std::move(backend) : CreateNullBackend()) {
+    // Cameras and renderers switched on before the system existed join now, in hierarchy order.
+    for (const auto& scene : world.scenes())
+        for (const auto& root : scene->roots()) {
+            root->GetComponentsInChildren(cameras_);
+            root->GetComponentsInChildren(renderers_);
+        }
+    std::erase_if(cameras_, [](Camera* c) { return !c->isActiveAndEnabled(); });
+    std::erase_if(renderers_, [](Renderer* r) { return !r->isActiveAndEnabled(); });
+}
+
+void Renderer::OnEnable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Add(*this);
+}
+
+void Renderer::OnDisable() {
+    if (auto* rs = world().GetSystem<RenderSystem>()) rs->Remove(*this);
+}
+
+void RenderSystem::Add(Camera& c) {
+    if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+}
+
+void RenderSystem::Remove(Camera& c) {
+    std::erase(cameras_, &c);
+}
+
+void RenderSystem::Add(Renderer& r) {
+    if (std::find(renderers_.begin(), renderers_.end(), &r) == renderers_.end()) renderers_.push_back(&r);
+}
+
+void RenderSystem::Remove(Renderer& r) {
+    std::erase(renderers_, &r);
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -19,23 +52,13 @@ glm::ivec2 RenderSystem::viewportSize() const {
 }
 
 void RenderSystem::Render() {
-    auto& cameras = cameras_;
-    auto& renderers = renderers_;
-    cameras.clear();
-    renderers.clear();
-    for (const auto& scene : world().scenes())
-        for (const auto& root : scene->roots()) {
-            root->GetComponentsInChildren(cameras);
-            root->GetComponentsInChildren(renderers);
-        }
-    std::erase_if(cameras, [](Camera* c) { return !c->enabled(); });
-    std::erase_if(renderers, [](Renderer* r) { return !r->enabled(); });
-    std::stable_sort(cameras.begin(), cameras.end(),
+    drawOrder_.assign(cameras_.begin(), cameras_.end());
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     backend_->BeginFrame(viewportSize());
-    for (const Camera* c : cameras)
-        DrawCamera(*c, renderers);
+    for (const Camera* c : drawOrder_)
+        DrawCamera(*c, renderers_);
     OnDrawOverlay.Notify(overlay_);
     backend_->DrawOverlay(overlay_);
     backend_->EndFrame();

@@ -45,6 +45,15 @@ class RenderSystem : public WorldSystem {
     /// Calls made by the last frame.
     const RenderBackend::Stats& stats() const { return backend_->stats(); }
 
+    /// Every active, enabled camera and renderer, in the order they were switched on (kept by
+    /// their OnEnable/OnDisable, so a frame never walks the hierarchy to find them).
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    void Add(Camera& c);
+    void Remove(Camera& c);
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
+
   private:
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& renderers);
     void Flush(std::vector<DrawItem>& items);
@@ -56,6 +65,7 @@ class RenderSystem : public WorldSystem {
     std::vector<InstanceData> instances_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    std::vector<Camera*> drawOrder_; // cameras_ by depth, rebuilt each frame without allocating
 };
 
 } // namespace pb

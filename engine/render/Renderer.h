@@ -14,6 +14,10 @@ class Renderer : public Component {
     int sortingOrder = 0;
 
     virtual void Collect(RenderQueue& queue, const Camera& camera) = 0;
+
+    /// Join and leave the render system's list of renderers (call these when overriding).
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace pb

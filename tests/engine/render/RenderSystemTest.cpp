@@ -112,6 +112,54 @@ TEST_F(RenderSystemTest, AMeshBuiltOnFirstUseIsBuiltOnceWhenFirstDrawnAndNeverHe
     EXPECT_EQ(builds, 2);
 }
 
+TEST_F(RenderSystemTest, CameraAndRendererListsFollowSwitchingOnOffAndDestroying) {
+    auto mat = Material::Lit(glm::vec4(1.0f));
+    MeshRenderer* a = Add(box_, mat, {0, 0, 0});
+    MeshRenderer* b = Add(box_, mat, {1, 0, 0});
+    EXPECT_EQ(render_->renderers(), (std::vector<Renderer*>{a, b}));
+    a->gameObject().SetActive(false);
+    b->SetEnabled(false);
+    EXPECT_TRUE(render_->renderers().empty());
+    b->SetEnabled(true);
+    a->gameObject().SetActive(true);
+    EXPECT_EQ(render_->renderers(), (std::vector<Renderer*>{b, a}));
+    world_.Destroy(&b->gameObject());
+    EXPECT_EQ(render_->renderers(), (std::vector<Renderer*>{a}));
+    Frame();
+    ASSERT_EQ(backend_->calls.size(), 1u);
+    EXPECT_EQ(backend_->calls[0].instances.size(), 1u);
+
+    Camera* second = AddCamera("Second", 1);
+    EXPECT_EQ(render_->cameras(), (std::vector<Camera*>{camera_, second}));
+    second->SetEnabled(false);
+    EXPECT_EQ(render_->cameras(), (std::vector<Camera*>{camera_}));
+}
+
+TEST_F(RenderSystemTest, TheMainCameraIsTheFirstTaggedOneInTheHierarchy) {
+    EXPECT_EQ(Camera::Main(world_), nullptr) << "no camera is tagged yet";
+    Camera* later = AddCamera("Later", 0);
+    later->gameObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(world_), later);
+    camera_->gameObject().SetActive(false);
+    camera_->gameObject().SetTag("MainCamera");
+    camera_->gameObject().SetActive(true); // switched on after `later`, but first in the hierarchy
+    EXPECT_EQ(Camera::Main(world_), camera_);
+    camera_->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(world_), later);
+}
+
+TEST(RenderSystemLists, ASystemAddedLateFindsWhatIsAlreadyOn) {
+    World world;
+    GameObject* g = world.CreateObject("cam");
+    auto* cam = g->AddComponent<Camera>();
+    auto* off = world.CreateObject("off")->AddComponent<MeshRenderer>();
+    off->SetEnabled(false);
+    auto* on = world.CreateObject("on")->AddComponent<MeshRenderer>();
+    auto* render = world.AddSystem<RenderSystem>();
+    EXPECT_EQ(render->cameras(), (std::vector<Camera*>{cam}));
+    EXPECT_EQ(render->renderers(), (std::vector<Renderer*>{on}));
+}
+
 TEST_F(RenderSystemTest, DifferentMeshesOrMaterialStatesSplitCalls) {
     auto red = Material::Lit(glm::vec4(1, 0, 0, 1));
     auto shiny = Material::Lit(glm::vec4(1, 0, 0, 1));
