@@ -233,6 +233,9 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
                       Overlays* overlays, Pacing& pacing) {
     LevelResult r;
     const uint64_t asked = world.clock().frameCount();
+    // An advertisement or a dialog over a level already shown (the interstitial after a win
+    // loads the next level under it) holds the moves back as it would hold the player's.
+    double blockedAfterShown = 0;
     for (const double since = world.clock().time();;) {
         const bool blocked = overlays && overlays->Handle(0);
         if (State::CurrentIs<PlaingState>() && !blocked) break;
@@ -245,10 +248,12 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
         GameC* game = GameC::Instance();
         const BallGameScene* shown = game ? game->BallGameScene.Get() : nullptr;
         const bool levelShown = shown && shown->shownFrame >= asked && shown->shownFrame > 0;
+        const double before = world.clock().time();
         if (!runFrame(levelShown ? pacing.Next() : 0)) {
             r.kind = LevelResult::Kind::Quit;
             return r;
         }
+        if (blocked && levelShown) blockedAfterShown += world.clock().time() - before;
     }
     GameC* game = GameC::Instance();
     BallGameScene* scene = game ? game->BallGameScene.Get() : nullptr;
@@ -261,7 +266,7 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
     const pb::Handle<BallGameScene> sceneHandle(scene);
     // The moves count on the world's clock from the moment the level was shown; time spent
     // behind an overlay does not count.
-    double origin = scene->shownAt;
+    double origin = scene->shownAt + blockedAfterShown;
     const float limit = player.EndTime() + kSettleSeconds;
     const uint64_t shownFrame = scene->shownFrame;
     for (;;) {
