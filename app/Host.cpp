@@ -262,8 +262,10 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         shots.emplace(host.world(), options.shotsDir);
         game::GardenBot::SetThinkingTime(2.5f); // long enough for the garden's hints to show
     }
+    // A run that takes pictures plays in steps of game time, not wall time, so a slow
+    // software-rendered window replays the same game as a headless run.
     auto frame = [&host, &shots] {
-        const bool more = host.RunFrame();
+        const bool more = host.RunFrame(shots ? host.world().clock().fixedDeltaTime : 0.0f);
         if (shots) shots->AfterFrame();
         return more;
     };
@@ -285,8 +287,13 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.gardenPace > 0)
         code = game::RunGardenPace(host.world(), options.gardenPace, frame);
-    else if (options.autoplay > 0)
+    else if (options.autoplay > 0) {
         code = game::RunAutoplay(host.world(), options.autoplay, frame);
+        if (shots) {
+            shots->PictureShop(frame);
+            shots->PictureSettingsCorner(frame);
+        }
+    }
     else
         while (host.RunFrame()) {
         }

@@ -42,10 +42,13 @@ pb::Image RenderFlowerPicture(int type, int stage, int size) {
                  glm::translate(glm::mat4(1), glm::vec3(0, FlowerModel::kSoilHeight, 0)));
     // A view from a little above, as a shop window shows its pots.
     model.Transform(glm::mat4_cast(pb::EulerToQuat(glm::vec3(12, -8, 0))));
-    // Every picture frames the same box round the pot, so a later stage shows bigger.
+    // The box round the pot, up to the plant's top: a tall later stage shows the pot smaller,
+    // and a bud or a sprout fills its picture instead of leaving an empty-looking pot.
+    float top = 0;
+    for (const glm::vec3& p : model.positions) top = std::max(top, p.y);
     pb::Bounds bounds;
     bounds.Add(glm::vec3(-1.7f, -0.1f, 0));
-    bounds.Add(glm::vec3(1.7f, 4.4f, 0));
+    bounds.Add(glm::vec3(1.7f, std::clamp(top + 0.15f, 2.6f, 4.4f), 0));
 
     const int n = size * kSupersample;
     const float margin = 0.06f * float(n);

@@ -5,7 +5,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "game/core/GameC.h"
 #include "game/core/State.h"
+#include "game/flow/MenuUI.h"
+#include "game/screens/SettingsUI.h"
 #include "game/flow/UIForm.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
@@ -49,6 +52,39 @@ std::string ScreenShots::ScreenName(pb::World& world) {
     if (auto* kits = world.GetSystem<KitServices>())
         if (kits->ads().Screen().showing) name += "+Ad";
     return name;
+}
+
+void ScreenShots::PictureSettingsCorner(const std::function<bool()>& runFrame) {
+    GameC* game = GameC::Instance();
+    MenuUI* menu = game ? game->MenuUI() : nullptr;
+    SettingsUI* corner = menu ? menu->settingsUI.Get() : nullptr;
+    auto* render = world_.GetSystem<pb::RenderSystem>();
+    if (!corner || !render) return;
+    if (!corner->settingsOpened) corner->OnClickOnSettings();
+    for (int i = 0; i < 30; ++i)
+        if (!runFrame()) return;
+    const std::filesystem::path file = dir_ / fmt::format("{:03d}_settings_corner.png", written_);
+    if (render->Screenshot(file.string())) {
+        ++written_;
+        pb::log::Info("Screen pictured: {}", file.string());
+    }
+}
+
+void ScreenShots::PictureShop(const std::function<bool()>& runFrame) {
+    GameC* game = GameC::Instance();
+    MenuUI* menu = game ? game->MenuUI() : nullptr;
+    UIForm* shop = menu ? menu->ShopForm.Get() : nullptr;
+    auto* render = world_.GetSystem<pb::RenderSystem>();
+    if (!shop || !render) return;
+    shop->Show();
+    for (int i = 0; i < 30; ++i)
+        if (!runFrame()) return;
+    const std::filesystem::path file = dir_ / fmt::format("{:03d}_shop.png", written_);
+    if (render->Screenshot(file.string())) {
+        ++written_;
+        pb::log::Info("Screen pictured: {}", file.string());
+    }
+    shop->HideInternal();
 }
 
 void ScreenShots::AfterFrame() {

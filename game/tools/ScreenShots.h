@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace pb {
@@ -18,6 +19,11 @@ class ScreenShots {
 
     /// Call once after every frame.
     void AfterFrame();
+    /// Opens the settings corner's switches the way a tap on the gear does and pictures them
+    /// once their fade has played (the bot never opens them itself).
+    void PictureSettingsCorner(const std::function<bool()>& runFrame);
+    /// Opens the flower shop over whatever is on screen and pictures it.
+    void PictureShop(const std::function<bool()>& runFrame);
     /// What is on screen now, as a short name ("PlaingState+CoinsForm+PlanelForm").
     static std::string ScreenName(pb::World& world);
     int written() const { return written_; }
