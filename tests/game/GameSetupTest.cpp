@@ -31,10 +31,13 @@
 #include "game/flow/StartNewGame.h"
 #include "game/screens/SaveNotice.h"
 #include "game/flow/UIForm.h"
+#include "game/garden/FlowerStand.h"
+#include "game/garden/Flower.h"
 #include "tests/game/GameTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <fstream>
+#include <tuple>
 #include <iterator>
 #include <memory>
 
@@ -404,4 +407,44 @@ TEST_F(GameRun, AGameEndedAfterAPacksLastWinResumesAtThePacksEnd) {
         }
         Quit();
     }
+}
+
+TEST_F(GameRun, PaidAndWonFlowersOutliveTheGame) {
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    State::Start<MetaGameState>();
+    Frames(2);
+    FlowerStand* stand = Game().FlowerStand.Get();
+    ASSERT_NE(stand, nullptr);
+    const int open = stand->openShelf;
+    for (int i = 0; i < open; ++i)
+        stand->Spawn(0, 1, 6, false); // bought: gift boxes, none opened
+    stand->Spawn(1, 2, 40, true);     // won while the stand is full: it waits in the queue
+    ASSERT_EQ(stand->waitingFlowers.size(), 1u);
+    // A later win hands over a flower the carrier has not brought yet; the win saves.
+    stand->Type = 2;
+    stand->Stage = 0;
+    stand->Earing = 77;
+    stand->KeepFlowers();
+    Game().SaveLoadSystem().Save();
+    Quit(); // killed: nothing more is saved
+
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    std::vector<ShopSaver> placed, waiting;
+    for (const ShopSaver& f : Stored().Flowers)
+        if (f.earning != 0) (f.place == FlowerStand::kNoPlace ? waiting : placed).push_back(f);
+    ASSERT_EQ(placed.size(), size_t(open)) << "every box is kept as its flower";
+    for (const ShopSaver& f : placed)
+        EXPECT_EQ((std::tuple{f.Type, f.Stage, f.earning}), (std::tuple{0, 1, 6}));
+    EXPECT_EQ(waiting, (std::vector<ShopSaver>{{1, 2, FlowerStand::kNoPlace, 40}, {2, 0, FlowerStand::kNoPlace, 77}}));
+
+    State::Start<MetaGameState>();
+    Frames(2);
+    stand = Game().FlowerStand.Get();
+    int onPlaces = 0;
+    for (int i = 0; i < open; ++i)
+        onPlaces += stand->Place(i) && stand->Place(i)->Flower() && stand->Place(i)->Flower()->Type() == 0;
+    EXPECT_EQ(onPlaces, open);
+    EXPECT_EQ(stand->waitingFlowers.size(), 2u) << "the carrier brings both again and they wait for a place";
 }
