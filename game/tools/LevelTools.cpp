@@ -505,6 +505,21 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
     struct {
         int won = 0, gardens = 0, chestRooms = 0;
     } tally;
+    // Between packs: the chest room when three keys are held, the garden when a pack ends.
+    auto betweenPacks = [&]() -> bool {
+        for (int visits = 0; visits < 4 && (GardenBot::InChestRoom() || GardenBot::InGarden()); ++visits) {
+            const bool chest = GardenBot::InChestRoom();
+            const GardenBot::Visit v =
+                chest ? GardenBot::PlayChestRoom(world, runFrame) : GardenBot::PlayGarden(world, runFrame);
+            Print("autoplay " + GardenBot::Describe(v, chest));
+            if (!v.problem.empty()) return false;
+            ++(chest ? tally.chestRooms : tally.gardens);
+        }
+        return true;
+    };
+    // A game that ended at the end of a pack starts again there, in the garden or the chest room.
+    if (!runFrame()) return 0;
+    if (!betweenPacks()) return 1;
     for (int played = 0; played < levels; ++played) {
         const int level = game->Level();
         overlays.NewDialogs();
@@ -523,15 +538,7 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
             Print("autoplay: the win screen has no Continue button to tap");
             return 1;
         }
-        // Between packs: the chest room when three keys are held, the garden when a pack ends.
-        for (int visits = 0; visits < 4 && (GardenBot::InChestRoom() || GardenBot::InGarden()); ++visits) {
-            const bool chest = GardenBot::InChestRoom();
-            const GardenBot::Visit v =
-                chest ? GardenBot::PlayChestRoom(world, runFrame) : GardenBot::PlayGarden(world, runFrame);
-            Print("autoplay " + GardenBot::Describe(v, chest));
-            if (!v.problem.empty()) return 1;
-            ++(chest ? tally.chestRooms : tally.gardens);
-        }
+        if (!betweenPacks()) return 1;
         ++tally.won;
     }
     const SaveLoadData& d = game->SaveLoadSystem().Data();

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Plays N levels headless through the whole game (levels, garden, chest room), killing the game
+# with SIGKILL at random moments and starting it again, until N levels have been won.
+# After every kill the saved record must load (--print-save), must never be behind the last win
+# that was saved, and its pack count must never pass the size of its pack; a game killed right
+# after the win of a pack's last level must resume at the garden (or the chest room) with the
+# next pack counted from 0. At the end one run without kills must still reach the garden.
+#
+#   scripts/soak.sh N [SEED]      (exit 1 on the first broken rule; the data folder is kept then)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+levels="${1:?usage: soak.sh N [SEED]}"
+RANDOM="${2:-$$}"
+built="$root/build/release/app/pinbloom"
+[ -x "$built" ] || "$root/scripts/build.sh" release >/dev/null
+data="$(mktemp -d)"
+# A copy of its own, so a rebuild during the soak does not pull the program from under it.
+bin="$data/pinbloom"
+cp "$built" "$bin"
+export PINBLOOM_CONTENT="$root/content"
+log="$data/soak-run.log"
+
+fail() {
+  echo "soak: FAILED after $kills kill(s): $*" >&2
+  echo "soak: data folder kept at $data" >&2
+  exit 1
+}
+
+# Pack size of every level-table entry, in order (entry n belongs to level n).
+mapfile -t packs < <(grep -o '"StagesPucks": *[0-9]*' "$root/content/data/LevelNumbersFlowers.json" | grep -o '[0-9]*$')
+[ "${#packs[@]}" -gt 3 ] || fail "cannot read the level table"
+last_table_level=$(( ${#packs[@]} - 1 ))
+largest_pack=$(printf '%s\n' "${packs[@]}" | sort -n | tail -1)
+
+# The size of the pack a count is measured against once `level` is the next level to play.
+pack_of_last_win() {
+  local level=$1
+  if [ "$level" -le "$last_table_level" ]; then echo "${packs[$((level - 1))]}"; else echo "${packs[1]}"; fi
+}
+
+field() { grep -o "\"$1\":-\\?[0-9]*" <<<"$2" | head -1 | cut -d: -f2; }
+
+# Reads the record into $rec (empty before the first save); fails when it cannot be read.
+read_record() {
+  rec="$("$bin" --print-save --data-dir "$data" 2>>"$data/print-save.err")" || fail "--print-save failed"
+  if [ "$rec" = "no saved record" ]; then rec=""; return; fi
+  [[ "$rec" == '{"Settings":'* ]] || fail "the saved record does not read as a record: ${rec:0:80}"
+}
+
+kills=0
+runs=0
+resumes=0
+start_level=1
+highest=1      # the highest Level ever saved
+must_resume=0  # the last kill landed between a pack's last win and its end
+while :; do
+  read_record
+  level=1
+  won=0
+  if [ -n "$rec" ]; then
+    level=$(field Level "$rec")
+    won=$(field PuckLevelsComplite "$rec")
+  fi
+  [ "$level" -ge "$highest" ] || fail "the record went back from level $highest to $level"
+  highest=$level
+  [ "$level" -ge $((start_level + levels)) ] && break
+  size=$(pack_of_last_win "$level")
+  # A count may end a pack above the size it is measured against (the last table pack is
+  # larger than the packs after it), never above the largest pack.
+  [ "$won" -ge 0 ] && [ "$won" -le "$largest_pack" ] ||
+    fail "level $level: pack count $won passes every pack's size (a pack that never ends)"
+  must_resume=0
+  if [ "$won" -gt 0 ] && [ "$won" -ge "$size" ]; then must_resume=1; resumes=$((resumes + 1)); fi
+
+  runs=$((runs + 1))
+  if [ $((runs % 3)) = 0 ]; then
+    # Aimed: killed the moment the win of a pack's last level is reported (its win is saved,
+    # the way out of the pack is not).
+    rm -f "$data/out" && mkfifo "$data/out"
+    "$bin" --headless --autoplay "$levels" --seed "$RANDOM" --data-dir "$data" >"$data/out" 2>/dev/null &
+    pid=$!
+    count=$won
+    : >"$log"
+    while IFS= read -r line; do
+      echo "$line" >>"$log"
+      case "$line" in
+        "autoplay garden"*) count=0 ;;
+        "autoplay level "*": WIN"*)
+          n=${line#autoplay level }; n=${n%%:*}
+          count=$((count + 1))
+          if [ "$count" -ge "$(pack_of_last_win $((n + 1)))" ]; then
+            kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
+            break
+          fi ;;
+      esac
+    done <"$data/out"
+  else
+    "$bin" --headless --autoplay "$levels" --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null &
+    pid=$!
+    # Most of a run is start-up and levels; a kill lands anywhere in it.
+    sleep "0.$(printf '%03d' $((200 + RANDOM % 800)))"
+    if kill -KILL "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
+  fi
+  wait "$pid" 2>/dev/null || true
+
+  if [ "$must_resume" = 1 ] && grep -q '^autoplay ' "$log"; then
+    first="$(grep -m1 -E '^autoplay (level|garden|chest)' "$log" || true)"
+    [ -z "$first" ] || [[ "$first" != "autoplay level"* ]] ||
+      fail "level $level: killed after the pack's last win, the next run played a level before the garden"
+  fi
+  # Every win the run printed was saved before it was printed.
+  lastwon=$(grep -o '^autoplay level [0-9]*: WIN' "$log" | tail -1 | grep -o '[0-9]*' || true)
+  if [ -n "$lastwon" ]; then
+    read_record
+    now=$(field Level "$rec")
+    [ "$now" -gt "$lastwon" ] || fail "level $lastwon was won but the record says level $now"
+  fi
+done
+
+# Packs still end in a run that nobody interrupts.
+"$bin" --headless --autoplay 12 --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null ||
+  fail "the closing run did not finish: $(tail -2 "$log")"
+gardens=$(grep -c '^autoplay garden' "$log" || true)
+[ "$gardens" -ge 2 ] || fail "12 levels without a kill reached the garden $gardens time(s)"
+echo "soak: $levels level(s) won through $kills kill(s) ($resumes right after a pack's last win); record ends at level $highest; closing run reached the garden $gardens time(s)"
+rm -rf "$data"
