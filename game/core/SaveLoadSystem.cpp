@@ -19,27 +19,29 @@ std::string Joined(const std::vector<std::string>& names) {
 SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
     const std::string text = store_.GetString(DataKey, "");
     stored_ = text;
+    loaded_ = text;
     if (text.empty()) return;
     SaveLoadData loaded;
     const auto result = SaveLoadData::FromJson(text, loaded);
     if (!result.ok) {
-        pb::log::Error("Saved record unreadable ({}); kept aside under \"{}\", starting fresh", result.error,
-                       CorruptKey);
-        store_.SetString(CorruptKey, text);
-        store_.Flush();
+        KeepLoadedTextAside("unreadable (" + result.error + "), starting fresh");
         return;
     }
     if (!result.replaced.empty()) {
         // The next save rewrites the record: the original must survive it.
-        pb::log::Error("Saved record had fields that could not be kept as they were: {}; the original text is "
-                       "kept under \"{}\"",
-                       Joined(result.replaced), CorruptKey);
-        store_.SetString(CorruptKey, text);
-        store_.Flush();
+        KeepLoadedTextAside("had fields that could not be kept as they were: " + Joined(result.replaced));
     }
     if (!result.missing.empty())
         pb::log::Warning("Saved record lacked fields, fresh values used: {}", Joined(result.missing));
     data_ = std::move(loaded);
+}
+
+void SaveLoadSystem::KeepLoadedTextAside(const std::string& why) {
+    pb::log::Error("Saved record {}; the original text is kept under \"{}\"", why, CorruptKey);
+    if (keptAside_ || loaded_.empty()) return;
+    keptAside_ = true;
+    store_.SetString(CorruptKey, loaded_);
+    store_.Flush();
 }
 
 bool SaveLoadSystem::Save() {

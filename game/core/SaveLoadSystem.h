@@ -30,6 +30,9 @@ class SaveLoadSystem {
     void ClearAll();
     /// The last write failed: the record lives in memory only until a save succeeds.
     bool SaveFailing() const { return failing_; }
+    /// Copies the text the record was loaded from to CorruptKey (once), when a part of the game
+    /// finds a value in it that it cannot use and drops it: the next save would lose it.
+    void KeepLoadedTextAside(const std::string& why);
     /// Writes the store has accepted since this system was made.
     int writes() const { return writes_; }
 
@@ -38,6 +41,9 @@ class SaveLoadSystem {
     SaveLoadData data_;
     // The text the store holds under DataKey as far as this system knows.
     std::string stored_;
+    // The text the record was loaded from, and whether it is kept aside already.
+    std::string loaded_;
+    bool keptAside_ = false;
     bool failing_ = false;
     int writes_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "game/garden/Watering.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <limits>
 
 namespace game {
@@ -159,8 +160,10 @@ void FlowerStand::Init() {
         }
         PlaceOnFlowerStand* place = Place(entry.place);
         if (!place || !known) {
-            pb::log::Warning("FlowerStand: skipped a saved flower (type {}, stage {}, place {})", entry.Type,
-                             entry.Stage, entry.place);
+            if (GameC* game = GameC::Instance())
+                game->SaveLoadSystem().KeepLoadedTextAside(
+                    fmt::format("held a flower the stand cannot place (type {}, stage {}, place {})", entry.Type,
+                                entry.Stage, entry.place));
             continue;
         }
         Flower* f = CreateFlower(place->transform().position());

@@ -204,7 +204,8 @@ void ChestRoomForm::GetX3Button() {
         room->hideKeys = 0;
         room->ShowKeys();
         room->HideOffer();
-        game->SaveLoadSystem().Data().currentActiveKeys += kKeysPerSet;
+        int& keys = game->SaveLoadSystem().Data().currentActiveKeys;
+        keys = SaturatingAdd(keys, kKeysPerSet);
         game->SaveLoadSystem().Save();
     });
 }

@@ -3,6 +3,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
+#include "game/core/Saturate.h"
 #include "game/services/AnalyticsHelper.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void ProgressBar::SetValue(float v) {
     progressValue += std::trunc(v);
     GameC* game = GameC::Instance();
     if (progressValue >= static_cast<float>(nextLevelStage)) {
-        ++stage;
+        stage = SaturatingAdd(stage, 1);
         progressValue -= static_cast<float>(nextLevelStage);
         ShowStage();
         nextLevelStage = Threshold(stage);
@@ -44,7 +45,7 @@ void ProgressBar::SetValue(float v) {
     }
     ShowPoints();
     if (game) {
-        game->SaveLoadSystem().Data().ShopProgress = static_cast<int>(progressValue);
+        game->SaveLoadSystem().Data().ShopProgress = ClampToInt(static_cast<int64_t>(progressValue));
         game->SaveLoadSystem().Save();
     }
 }
@@ -54,7 +55,7 @@ void ProgressBar::SetStage(int) {
 }
 
 void ProgressBar::ShowStage() {
-    if (pb::UiText* t = StageText.Get()) t->text = fmt::format("{}", stage + 1);
+    if (pb::UiText* t = StageText.Get()) t->text = fmt::format("{}", int64_t(stage) + 1);
 }
 
 void ProgressBar::ShowPoints() {

@@ -17,7 +17,7 @@ namespace game {
 class SaveNotice : public pb::Component {
   public:
     static constexpr const char* kCannotSave = "Progress cannot be saved right now";
-    static constexpr const char* kStoreReplaced = "Your saved game was damaged, so a new one was started";
+    static constexpr const char* kStoreReplaced = "Your save was damaged, so a new game began";
     /// How long the damaged-store line stays, in real seconds.
     static constexpr float kShownSeconds = 6;
 

@@ -448,3 +448,16 @@ TEST_F(GameRun, PaidAndWonFlowersOutliveTheGame) {
     EXPECT_EQ(onPlaces, open);
     EXPECT_EQ(stand->waitingFlowers.size(), 2u) << "the carrier brings both again and they wait for a place";
 }
+
+TEST_F(GameRun, AFlowerTheStandCannotPlaceKeepsTheOriginalRecordAside) {
+    const std::string text =
+        R"({"Level":5,"Technical":false,"Flowers":[{"Type":9,"Stage":0,"place":0,"earning":40},)"
+        R"({"Type":0,"Stage":1,"place":1,"earning":6}]})";
+    StoreRecord(text);
+    pb::log::Capture log;
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_EQ(Store().GetString("Data.corrupt"), text) << "before the stand's next save drops the flower";
+    EXPECT_TRUE(log.Contains("type 9"));
+    EXPECT_EQ(Stored().Flowers[1], (ShopSaver{0, 1, 1, 6})) << "the flowers it can place stay";
+}
