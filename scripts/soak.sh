@@ -7,6 +7,10 @@
 # next pack counted from 0. At the end one run without kills must still reach the garden.
 #
 #   scripts/soak.sh N [SEED]      (exit 1 on the first broken rule; the data folder is kept then)
+#
+# SOAK_CLOSING=K: the closing run plays K levels (default 12) and must reach the garden K/6
+# times. SOAK_MAX_LEVELS=M: play a copy of the content whose level scenes cycle through the first
+# M only (to soak past a level the autoplay cannot win).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 levels="${1:?usage: soak.sh N [SEED]}"
@@ -18,6 +22,12 @@ data="$(mktemp -d)"
 bin="$data/pinbloom"
 cp "$built" "$bin"
 export PINBLOOM_CONTENT="$root/content"
+if [ -n "${SOAK_MAX_LEVELS:-}" ]; then
+  cp -r "$root/content" "$data/content"
+  sed -i -E "s/\"MaxLevels\": *[0-9]+/\"MaxLevels\": $SOAK_MAX_LEVELS/" "$data/content/scenes/Main.json"
+  export PINBLOOM_CONTENT="$data/content"
+fi
+closing="${SOAK_CLOSING:-12}"
 log="$data/soak-run.log"
 
 fail() {
@@ -49,6 +59,7 @@ read_record() {
 
 kills=0
 runs=0
+span=1200      # milliseconds within which a random kill lands
 resumes=0
 start_level=1
 highest=1      # the highest Level ever saved
@@ -63,7 +74,6 @@ while :; do
   fi
   [ "$level" -ge "$highest" ] || fail "the record went back from level $highest to $level"
   highest=$level
-  [ "$level" -ge $((start_level + levels)) ] && break
   size=$(pack_of_last_win "$level")
   # A count may end a pack above the size it is measured against (the last table pack is
   # larger than the packs after it), never above the largest pack.
@@ -71,9 +81,10 @@ while :; do
     fail "level $level: pack count $won passes every pack's size (a pack that never ends)"
   must_resume=0
   if [ "$won" -gt 0 ] && [ "$won" -ge "$size" ]; then must_resume=1; resumes=$((resumes + 1)); fi
+  [ "$level" -ge $((start_level + levels)) ] && break
 
   runs=$((runs + 1))
-  if [ $((runs % 3)) = 0 ]; then
+  if [ $((runs % 3)) = 1 ]; then
     # Aimed: killed the moment the win of a pack's last level is reported (its win is saved,
     # the way out of the pack is not).
     rm -f "$data/out" && mkfifo "$data/out"
@@ -97,11 +108,20 @@ while :; do
   else
     "$bin" --headless --autoplay "$levels" --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null &
     pid=$!
-    # Most of a run is start-up and levels; a kill lands anywhere in it.
-    sleep "0.$(printf '%03d' $((200 + RANDOM % 800)))"
+    # A kill lands anywhere in the run: in the start-up, a level, a win screen, the garden.
+    ms=$((RANDOM % span))
+    sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
     if kill -KILL "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
   fi
-  wait "$pid" 2>/dev/null || true
+  rc=0
+  wait "$pid" 2>/dev/null || rc=$?
+  # A run that ended by itself with an error is the autoplay failing, not a kill.
+  if [ "$rc" != 0 ] && [ "$rc" != 137 ]; then
+    fail "a run ended by itself with exit code $rc: $(grep '^autoplay' "$log" | tail -1)"
+  fi
+  # On a busy machine the start-up alone may outlast the kill: widen the window until runs
+  # get somewhere again.
+  if grep -q '^autoplay level [0-9]*: WIN' "$log"; then span=1200; elif [ "$span" -lt 20000 ]; then span=$((span * 2)); fi
 
   if [ "$must_resume" = 1 ] && grep -q '^autoplay ' "$log"; then
     first="$(grep -m1 -E '^autoplay (level|garden|chest)' "$log" || true)"
@@ -118,9 +138,13 @@ while :; do
 done
 
 # Packs still end in a run that nobody interrupts.
-"$bin" --headless --autoplay 12 --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null ||
+"$bin" --headless --autoplay "$closing" --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null ||
   fail "the closing run did not finish: $(tail -2 "$log")"
+if [ "$must_resume" = 1 ]; then
+  first="$(grep -m1 -E '^autoplay (level|garden|chest)' "$log" || true)"
+  [[ "$first" != "autoplay level"* ]] || fail "killed after the pack's last win, the closing run played a level first"
+fi
 gardens=$(grep -c '^autoplay garden' "$log" || true)
-[ "$gardens" -ge 2 ] || fail "12 levels without a kill reached the garden $gardens time(s)"
+[ "$gardens" -ge $((closing / 6)) ] || fail "$closing levels without a kill reached the garden $gardens time(s)"
 echo "soak: $levels level(s) won through $kills kill(s) ($resumes right after a pack's last win); record ends at level $highest; closing run reached the garden $gardens time(s)"
 rm -rf "$data"
