@@ -88,25 +88,28 @@ while :; do
     # Aimed: killed the moment the win of a pack's last level is reported (its win is saved,
     # the way out of the pack is not).
     rm -f "$data/out" && mkfifo "$data/out"
-    "$bin" --headless --autoplay "$levels" --seed "$RANDOM" --data-dir "$data" >"$data/out" 2>/dev/null &
+    "$bin" --headless --autoplay "$((start_level + levels - level))" --seed "$RANDOM" --data-dir "$data" >"$data/out" 2>/dev/null &
     pid=$!
     count=$won
     : >"$log"
     while IFS= read -r line; do
-      echo "$line" >>"$log"
       case "$line" in
         "autoplay garden"*) count=0 ;;
         "autoplay level "*": WIN"*)
           n=${line#autoplay level }; n=${n%%:*}
           count=$((count + 1))
-          if [ "$count" -ge "$(pack_of_last_win $((n + 1)))" ]; then
+          # No subshell here: the win screen lasts a few milliseconds headless.
+          if [ "$n" -lt "$last_table_level" ]; then just_won=${packs[$n]}; else just_won=${packs[1]}; fi
+          if [ "$count" -ge "$just_won" ]; then
             kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
+            echo "$line" >>"$log"
             break
           fi ;;
       esac
+      echo "$line" >>"$log"
     done <"$data/out"
   else
-    "$bin" --headless --autoplay "$levels" --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null &
+    "$bin" --headless --autoplay "$((start_level + levels - level))" --seed "$RANDOM" --data-dir "$data" >"$log" 2>/dev/null &
     pid=$!
     # A kill lands anywhere in the run: in the start-up, a level, a win screen, the garden.
     ms=$((RANDOM % span))
