@@ -256,18 +256,23 @@ bool Animator::DeliverEntries() {
 }
 
 bool Animator::FireEvents(double from, double to, bool includeFrom) {
-    const std::shared_ptr<const AnimationClip> clip = bindings_[static_cast<size_t>(current_)].shared();
-    if (!clip) return true;
-    const uint64_t serial = serial_;
-    bool alive = true;
-    clip->VisitEvents(from, to, includeFrom, [&](const ClipEvent& e) {
-        ++inCallbacks_;
-        InvokeClipEvent(gameObject(), e, warnedEvents_);
-        --inCallbacks_;
-        alive = Alive();
-        return alive && serial_ == serial;
+    const AnimationClip* clip = bindings_[static_cast<size_t>(current_)].clip();
+    if (!clip || clip->events().empty()) return true;
+    const std::shared_ptr<const AnimationClip> keep = bindings_[static_cast<size_t>(current_)].shared();
+    // One captured pointer keeps the visitor inside std::function: no allocation per frame.
+    struct Visit {
+        Animator* self;
+        uint64_t serial;
+        bool alive;
+    } v{this, serial_, true};
+    clip->VisitEvents(from, to, includeFrom, [&v](const ClipEvent& e) {
+        ++v.self->inCallbacks_;
+        InvokeClipEvent(v.self->gameObject(), e, v.self->warnedEvents_);
+        --v.self->inCallbacks_;
+        v.alive = v.self->Alive();
+        return v.alive && v.self->serial_ == v.serial;
     });
-    return alive;
+    return v.alive;
 }
 
 void Animator::ApplyPose() {

@@ -105,13 +105,19 @@ void ClipPlayer::Evaluate(float dt) {
         if (advance && !firstStep_) time_ += static_cast<double>(dt) * std::max(0.0f, speed);
         advance = false;
         firstStep_ = false;
-        bool alive = true;
-        clip->VisitEvents(from, time_, includeFrom, [&](const ClipEvent& e) {
-            InvokeClipEvent(gameObject(), e, warnedEvents_);
-            alive = isActiveAndEnabled();
-            return alive && serial_ == serial;
-        });
-        if (!alive) return;
+        // One captured pointer keeps the visitor inside std::function: no allocation per frame.
+        struct Visit {
+            ClipPlayer* self;
+            uint64_t serial;
+            bool alive;
+        } v{this, serial, true};
+        if (!clip->events().empty())
+            clip->VisitEvents(from, time_, includeFrom, [&v](const ClipEvent& e) {
+                InvokeClipEvent(v.self->gameObject(), e, v.self->warnedEvents_);
+                v.alive = v.self->isActiveAndEnabled();
+                return v.alive && v.self->serial_ == v.serial;
+            });
+        if (!v.alive) return;
         if (serial_ != serial) continue;
         binding.Apply(gameObject(), clip->LocalTime(time_), *this);
         if (serial_ == serial && clip->wrapMode == WrapMode::Once && time_ >= clip->length())
