@@ -4,6 +4,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/WebShell.h"
 
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
@@ -106,9 +107,11 @@ EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
     const glm::vec2 drawable = Drawable(*world);
     if (q == "status") {
         game::GameC* game = game::GameC::Instance();
-        answer = fmt::format("{{\"level\":{},\"coins\":{},\"inLevel\":{},\"drawable\":[{},{}]}}",
-                             game ? game->Level() : 0, game ? game->Coins() : 0,
-                             world->FindWithTag("BallGameScene") ? "true" : "false", drawable.x, drawable.y);
+        const pb::InputSystem* input = world->GetSystem<pb::InputSystem>();
+        answer = fmt::format(
+            "{{\"level\":{},\"coins\":{},\"inLevel\":{},\"drawable\":[{},{}],\"touches\":{}}}",
+            game ? game->Level() : 0, game ? game->Coins() : 0, world->FindWithTag("BallGameScene") ? "true" : "false",
+            drawable.x, drawable.y, input ? input->touchCount() : 0);
     } else if (q.rfind("level:", 0) == 0) {
         answer = Point(LevelObjectPoint(*world, q.substr(6)), drawable);
     } else if (q.rfind("ui:", 0) == 0) {

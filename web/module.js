@@ -24,6 +24,28 @@
     return parts.join('|');
   }
 
+  // Analytics events reach the browser console as well as their JSON-lines files: each new
+  // line of a file under analytics/ is printed once, when it is written.
+  var echoed = {};
+  function echoAnalytics(initial) {
+    var folder = dir + '/analytics', names;
+    try { names = FS.readdir(folder); } catch (e) { return; }
+    for (var i = 0; i < names.length; ++i) {
+      if (!/\.jsonl$/.test(names[i])) continue;
+      var path = folder + '/' + names[i];
+      var size = FS.stat(path).size, from = echoed[path] || 0;
+      if (initial || size < from) { echoed[path] = size; continue; }
+      if (size === from) continue;
+      var bytes = FS.readFile(path).subarray(from, size);
+      var end = bytes.lastIndexOf(10) + 1; // a line still being written waits for its end
+      if (end === 0) continue;
+      echoed[path] = from + end;
+      UTF8ArrayToString(bytes, 0, end - 1).split('\n').forEach(function (line) {
+        console.info('analytics ' + names[i].replace(/\.jsonl$/, '') + ': ' + line);
+      });
+    }
+  }
+
   function persist() {
     if (!state.ready) return;
     if (state.busy) { state.again = true; return; }
@@ -48,6 +70,7 @@
         console.info('Pinbloom: no saved store in this browser yet; starting fresh');
       state.ready = true;
       state.stamp = stamp();
+      echoAnalytics(true);
       removeRunDependency('pinbloom-store');
     });
   });
@@ -59,7 +82,10 @@
       state.firstFrame = true;
       if (Module.onFirstFrame) Module.onFirstFrame();
     }
-    if (stamp() !== state.stamp) persist();
+    if (stamp() !== state.stamp) {
+      echoAnalytics(false);
+      persist();
+    }
   };
 
   // The game flushes its store (and saves what it saves on pause) first, then the folder goes out.

@@ -26,11 +26,14 @@ const phone = {
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
 };
 
-/** Console errors and uncaught exceptions of a page, and its whole console for the log. */
-function watch(page, name) {
+const desktop = { ...phone, viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+/** Console errors and uncaught exceptions of a page; every console line goes to `lines`. */
+function watch(page, name, lines = []) {
   const errors = [];
   page.on('console', (m) => {
     if (process.env.PINBLOOM_WEB_VERBOSE) console.log(`[${name}] ${m.type()}: ${m.text()}`);
+    lines.push(m.text());
     if (m.type() === 'error') errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(`uncaught: ${e.message}`));
@@ -87,6 +90,10 @@ async function drag(page, from, to) {
   await cdp.detach();
 }
 
+async function audioState(page) {
+  return page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+}
+
 async function gameFramesPerSecond(page, ms = 2000) {
   return page.evaluate(async (span) => {
     const f0 = Module.pinbloomFrames, t0 = performance.now();
@@ -97,6 +104,7 @@ async function gameFramesPerSecond(page, ms = 2000) {
 
 describe('Pinbloom in a phone browser', () => {
   let server, profile, context, page, errors;
+  const lines = [];
 
   before(async () => {
     assert.ok(existsSync(join(site, 'index.html')), `no build in ${site}: run ./scripts/web.sh first`);
@@ -105,7 +113,7 @@ describe('Pinbloom in a phone browser', () => {
     server = await serve(site);
     context = await chromium.launchPersistentContext(profile, phone);
     page = context.pages()[0] || (await context.newPage());
-    errors = watch(page, 'first');
+    errors = watch(page, 'first', lines);
   });
 
   after(async () => {
@@ -129,8 +137,12 @@ describe('Pinbloom in a phone browser', () => {
 
   test('the terms are accepted by a tap on the button', async () => {
     await until(page, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms to show');
+    // Headless chromium lets pages play sound at once; a phone holds it until the first touch.
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    assert.equal(await audioState(page), 'suspended');
     await tapUi(page, 'Accept');
     await until(page, 'active:ConsentDialog/Panel', (a) => a === false, 'the terms to close after the tap');
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
     assert.deepEqual(errors, []);
   });
 
@@ -151,6 +163,10 @@ describe('Pinbloom in a phone browser', () => {
     await until(page, 'active:WinForm', (a) => a === true, 'the win screen', 45000);
     const status = await probe(page, 'status');
     assert.equal(status.level, 2, 'a win moves the saved level on');
+    // The analytics events reach the console as well as their files.
+    const finish = lines.find((l) => l.startsWith('analytics events: ') && l.includes('"event":"level_finish"'));
+    assert.ok(finish, 'a level_finish event in the console');
+    assert.equal(JSON.parse(finish.slice('analytics events: '.length)).params.level, 1);
     await page.waitForTimeout(1500); // the stars and the cheer come in
     await page.screenshot({ path: join(shots, 'win.png') });
     assert.deepEqual(errors, []);
@@ -178,6 +194,44 @@ describe('Pinbloom in a phone browser', () => {
     assert.deepEqual(errors, []);
   });
 
+  test('two fingers on the screen reach the game as two touches at once', async () => {
+    const cdp = await page.context().newCDPSession(page);
+    const fingers = [{ x: 120, y: 700, id: 1 }, { x: 270, y: 720, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
+    await until(page, 'status', (s) => s && s.touches === 2, 'both fingers down');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers.map((f) => ({ ...f, y: f.y - 40 })) });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until(page, 'status', (s) => s && s.touches === 0, 'both fingers lifted');
+    await cdp.detach();
+    // Nothing of the page moved: no scroll, no zoom.
+    assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+    assert.deepEqual(errors, []);
+  });
+
+  test('on a desktop screen the canvas stays portrait and the mouse plays', async () => {
+    const other = mkdtempSync(join(tmpdir(), 'pinbloom-web-desktop-'));
+    const wide = await chromium.launchPersistentContext(other, desktop);
+    try {
+      const p = wide.pages()[0] || (await wide.newPage());
+      const wideErrors = watch(p, 'desktop');
+      await p.goto(server.url);
+      await until(p, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms to show');
+      const box = await p.evaluate(() => {
+        const r = Module.canvas.getBoundingClientRect();
+        return { w: r.width, h: r.height };
+      });
+      assert.equal(box.h, 800);
+      assert.ok(Math.abs(box.w / box.h - 9 / 16) < 0.01, `a 9:16 canvas, not ${box.w}x${box.h}`);
+      const at = await onPage(p, await until(p, 'ui:Accept', Array.isArray, 'the Accept button'));
+      await p.mouse.click(at.x, at.y);
+      await until(p, 'active:ConsentDialog/Panel', (a) => a === false, 'the terms to close after the click');
+      assert.deepEqual(wideErrors, []);
+    } finally {
+      await wide.close();
+      rmSync(other, { recursive: true, force: true });
+    }
+  });
+
   test('with the network cut after the first load the game still starts', async () => {
     await context.close();
     context = null;
@@ -191,5 +245,47 @@ describe('Pinbloom in a phone browser', () => {
     assert.ok(status.level >= 2, 'the progress is there offline too');
     await second.waitForTimeout(1000);
     assert.deepEqual(secondErrors, []);
+  });
+
+  test('a damaged store starts the game afresh and says so in the console', async () => {
+    await context.close();
+    server = await serve(site, server.port);
+    context = await chromium.launchPersistentContext(profile, phone);
+    const p = context.pages()[0] || (await context.newPage());
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    // On the game's origin, without the game running: its saved store in IndexedDB gets
+    // SQLite's header over pages of noise, and its write-ahead log goes.
+    await p.goto(server.url + 'manifest.webmanifest');
+    await p.evaluate(async () => {
+      const db = await new Promise((resolve, reject) => {
+        const r = indexedDB.open('/data');
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+      });
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const files = tx.objectStore('FILE_DATA');
+      const entry = await new Promise((resolve) => {
+        const r = files.get('/data/prefs.db');
+        r.onsuccess = () => resolve(r.result);
+      });
+      if (!entry) throw new Error('no saved store to damage');
+      const bytes = new Uint8Array(Math.max(entry.contents.length, 8192));
+      for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 7919 + 13) & 255;
+      bytes.set(new TextEncoder().encode('SQLite format 3\0'));
+      files.put({ ...entry, contents: bytes, timestamp: new Date() }, '/data/prefs.db');
+      files.delete('/data/prefs.db-wal');
+      files.delete('/data/prefs.db-shm');
+      await new Promise((resolve, reject) => {
+        tx.oncomplete = resolve;
+        tx.onerror = () => reject(tx.error);
+      });
+      db.close();
+    });
+    await p.goto(server.url);
+    const status = await until(p, 'status', (s) => s && s.inLevel, 'a level after the damage');
+    assert.equal(status.level, 1, 'a fresh start');
+    assert.ok(lines.some((l) => /damaged/.test(l)), 'the console says the store was damaged');
+    assert.equal(await until(p, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms again'), true);
   });
 });
