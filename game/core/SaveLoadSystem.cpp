@@ -45,11 +45,14 @@ void SaveLoadSystem::KeepLoadedTextAside(const std::string& why) {
 }
 
 bool SaveLoadSystem::Save() {
+    if (storedDataKnown_ && !failing_ && data_ == storedData_) return true;
     std::string text = data_.ToJson();
     const bool wasFailing = failing_;
     if (text == stored_) {
         if (wasFailing) pb::log::Info("The record is saved again");
         failing_ = false;
+        storedData_ = data_;
+        storedDataKnown_ = true;
         return true;
     }
     failing_ = !store_.SetString(DataKey, text);
@@ -59,6 +62,8 @@ bool SaveLoadSystem::Save() {
     }
     if (wasFailing) pb::log::Info("The record is saved again");
     stored_ = std::move(text);
+    storedData_ = data_;
+    storedDataKnown_ = true;
     ++writes_;
     return true;
 }
@@ -66,6 +71,7 @@ bool SaveLoadSystem::Save() {
 void SaveLoadSystem::ClearAll() {
     data_ = SaveLoadData{};
     stored_.clear();
+    storedDataKnown_ = false;
     Save();
 }
 

@@ -41,6 +41,10 @@ class SaveLoadSystem {
     SaveLoadData data_;
     // The text the store holds under DataKey as far as this system knows.
     std::string stored_;
+    // The record that text was made from: an unchanged record needs no text built at all,
+    // which keeps the every-frame save nearly free.
+    SaveLoadData storedData_;
+    bool storedDataKnown_ = false;
     // The text the record was loaded from, and whether it is kept aside already.
     std::string loaded_;
     bool keptAside_ = false;
