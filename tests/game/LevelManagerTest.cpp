@@ -3,11 +3,13 @@
 #include "game/core/LevelManager.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace game;
 
 TEST(LevelManager, LevelsCycleThroughTheShippedScenes) {
-    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {40, 40}, {41, 1}, {80, 40}, {85, 5}, {121, 1}};
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {40, 40}, {41, 1}, {80, 40}, {85, 5}, {121, 1},
+                                             {std::numeric_limits<int>::max(), 7}};
     for (const auto& [level, scene] : cases)
         EXPECT_EQ(LevelManager::SceneNumber(level, 40), scene) << level;
 }

@@ -5,6 +5,7 @@
 #include "tests/game/flow/FlowTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace game;
 using flowtest::FlowWorld;
@@ -55,4 +56,17 @@ TEST_F(RateUs, IsOfferedByTheWinThatReachesTheMinimumLevel) {
     w.game->SetLevel(4);
     State::Start<WinState>();
     EXPECT_TRUE(w.rate->IsShown()) << "the win made Level 5";
+}
+
+TEST_F(RateUs, PastTheIntRangeOfSecondsTheSavedTimeStopsAndTheDelayStillHolds) {
+    // Seconds since 2020 pass the int range in 2088.
+    w.clock->Set(2095, 6, 1);
+    w.game->SetLevel(5);
+    EXPECT_GT(w.rate->NowSeconds(), int64_t(std::numeric_limits<int>::max()));
+    EXPECT_TRUE(Offer());
+    EXPECT_EQ(w.Record().RateUsLastShowTime, std::numeric_limits<int>::max()) << "held at the top, never negative";
+    EXPECT_TRUE(Offer()) << "measured from a stopped time the delay has passed: asking again is the safe side";
+    w.game->SaveLoadSystem().Save();
+    w.Restart();
+    EXPECT_EQ(w.Record().RateUsLastShowTime, std::numeric_limits<int>::max());
 }
