@@ -12,6 +12,8 @@ MIXER_VERSION=2.6.2+dfsg-2
 BULLET_VERSION=3.24+dfsg-2
 SQLITE_VERSION=3.40.1-2+deb12u2
 
+# CI may run with a bare environment: the account's home folder then comes from the system.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 cache="${PINBLOOM_WEB_CACHE:-$HOME/.cache/pinbloom-web}"
 mkdir -p "$cache"
 SUDO=""

@@ -3,6 +3,7 @@
 # screen with touch (tests/web/, node's test runner over the pinned playwright-core).
 # Screenshots land in build/web-test/. PINBLOOM_WEB_VERBOSE=1 prints the page's console.
 set -euo pipefail
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/web.sh"
 cd "$root/tests/web"

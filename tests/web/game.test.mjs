@@ -175,9 +175,9 @@ describe('Pinbloom in a phone browser', () => {
   test("the win card's home button opens the garden, where the won flower earns coins", async () => {
     await tapUi(page, 'Home');
     await until(page, 'active:MetaForm', (a) => a === true, 'the garden screen');
-    await page.waitForTimeout(2500); // the carrier brings the won flower
-    await page.screenshot({ path: join(shots, 'garden.png') });
+    // The carrier brings the won flower to the stand, and it pays.
     await until(page, 'status', (s) => s && s.coins > 0, 'a payout from the flower', 30000);
+    await page.screenshot({ path: join(shots, 'garden.png') });
     assert.deepEqual(errors, []);
   });
 
