@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# One check of how the executable keeps progress when a run ends: progress_kept.sh CHECK PINBLOOM
+set -uo pipefail
+check="$1"
+pinbloom="$2"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The stand's moment in the saved record (0 until the stand saves).
+moment() { "$pinbloom" --print-save --data-dir "$data" 2>/dev/null | grep -o '"DateTime":-\?[0-9]*' | cut -d: -f2; }
+
+case "$check" in
+end-of-frames)
+    # No garden was opened, so only the save on quit writes the stand's moment.
+    "$pinbloom" --headless --frames 30 --data-dir "$data" >/dev/null 2>&1 || fail "the run failed"
+    [ "$(moment)" != "0" ] && [ -n "$(moment)" ] || fail "the end of --frames did not save the stand's moment"
+    ;;
+stop-signals)
+    for signal in TERM INT; do
+        rm -rf "$data"/*
+        "$pinbloom" --headless --data-dir "$data" >/dev/null 2>&1 &
+        pid=$!
+        # Once a level loads the game is surely running (its first save came before).
+        for _ in $(seq 200); do
+            grep -qs "Load Lvl" "$data/logs/pinbloom.log" && break
+            sleep 0.05
+        done
+        kill -"$signal" "$pid"
+        wait "$pid"
+        rc=$?
+        [ "$rc" = 0 ] || fail "SIG$signal: exit code $rc, not a clean stop"
+        grep -q "Stopped by signal" "$data/logs/pinbloom.log" || fail "SIG$signal: the stop is not logged"
+        [ "$(moment)" != "0" ] || fail "SIG$signal: the stand's moment was not saved"
+    done
+    ;;
+damaged-store)
+    head -c 20000 /dev/urandom >"$data/prefs.db"
+    cp "$data/prefs.db" "$data/original"
+    out="$("$pinbloom" --print-save --data-dir "$data" 2>&1)" || fail "--print-save failed on a damaged store: $out"
+    grep -q "no saved record" <<<"$out" || fail "--print-save printed: $out"
+    aside="$(ls "$data" | grep '^prefs\.db\.damaged-' | head -1)"
+    [ -n "$aside" ] && cmp -s "$data/$aside" "$data/original" || fail "the damaged file was not kept aside"
+    head -c 20000 /dev/urandom >"$data/prefs.db"
+    "$pinbloom" --reset-save --data-dir "$data" >/dev/null 2>&1 || fail "--reset-save failed on a damaged store"
+    "$pinbloom" --headless --frames 5 --data-dir "$data" >/dev/null 2>&1 || fail "the game refused a damaged store"
+    chmod 0444 "$data/prefs.db"
+    "$pinbloom" --reset-save --data-dir "$data" >/dev/null 2>&1 || fail "--reset-save failed on a read-only store"
+    ;;
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "ok: $check"
