@@ -38,8 +38,15 @@ glm::vec3 Light(glm::vec3 n, const glm::vec3& albedo) {
 
 pb::Image RenderFlowerPicture(int type, int stage, int size) {
     pb::MeshData model = FlowerModel::Pot(type);
-    model.Append(FlowerModel::Flower(type, stage),
-                 glm::translate(glm::mat4(1), glm::vec3(0, FlowerModel::kSoilHeight, 0)));
+    const pb::MeshData plant = FlowerModel::Flower(type, stage);
+    // A bud or a sprout is a few pixels tall at a shop row's size: the picture shows it larger
+    // than life (up to a plant of kLeastPlantHeight), so no row reads as an empty pot.
+    constexpr float kLeastPlantHeight = 0.8f;
+    float plantTop = 0;
+    for (const glm::vec3& p : plant.positions) plantTop = std::max(plantTop, p.y);
+    const float grow = plantTop > 1e-3f ? std::clamp(kLeastPlantHeight / plantTop, 1.0f, 2.0f) : 1.0f;
+    model.Append(plant, glm::scale(glm::translate(glm::mat4(1), glm::vec3(0, FlowerModel::kSoilHeight, 0)),
+                                   glm::vec3(grow)));
     // A view from a little above, as a shop window shows its pots.
     model.Transform(glm::mat4_cast(pb::EulerToQuat(glm::vec3(12, -8, 0))));
     // The box round the pot, up to the plant's top: a tall later stage shows the pot smaller,
