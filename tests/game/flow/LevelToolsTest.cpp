@@ -234,3 +234,15 @@ TEST(HandJitter, StepsKeepTheirOrderStayWithinTheSpreadAndRepeatForASeed) {
         }
     }
 }
+
+TEST_F(FullGame, MovesCountFromTheEndOfAnAdvertisementThatCoversANewLevel) {
+    // From level 5 on, a won level is followed by an advertisement that is still up while the
+    // next level is shown; the bot watches it to its end, and the level's moves must then keep
+    // their spacing (pressed together, the second pin of level 5 is still locked).
+    ASSERT_TRUE(Launch());
+    int code = -1;
+    const std::string out = Printed([&] { return RunAutoplay(*world, 6, frame); }, code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(autoplay level 5: WIN )"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(autoplay level 6: WIN )"))) << out;
+}
