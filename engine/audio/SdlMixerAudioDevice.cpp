@@ -22,8 +22,9 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string* erro
     };
     if (g_open) return fail("an SDL_mixer output is already open");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
-    // 1024 frames (23 ms) keeps taps responsive without starving slow machines.
-    if (Mix_OpenAudio(kAudioSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    // 1024 frames (23 ms) keeps taps responsive without starving slow machines. Every clip is
+    // mono: a mono mix keeps each held clip at two bytes a frame (SDL spreads it to the speakers).
+    if (Mix_OpenAudio(kAudioSampleRate, AUDIO_S16SYS, 1, 1024) != 0) {
         std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
@@ -73,6 +74,7 @@ bool SdlMixerAudioDevice::StoreClip(size_t slot, const AudioClipData& clip) {
         converted = size_t(cvt.len_cvt);
     }
     pcm.resize(converted);
+    pcm.shrink_to_fit(); // the conversion's working room is not kept with the clip
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(pcm.data(), Uint32(pcm.size()));
     if (!chunk) {
         log::Warning("Audio: cannot make a mixer chunk: {}", Mix_GetError());
