@@ -2,12 +2,15 @@
 // - start-up: from spawning `pinbloom --headless --until-playable` to its "playable" line,
 //   against spawning `pinbloom --help` to the end of its output (the floor every start pays);
 // - peak resident memory of a headless level check and of a windowed (offscreen) run.
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,10 +27,31 @@ struct Run {
     long peakKb = 0;    ///< ru_maxrss of the child
     int status = -1;    ///< exit code
     bool marked = false;
+    long softGlKb = 0;  ///< most seen resident in the software GL driver's libraries
 };
 
+/// Resident kB of the child's mappings of Mesa's software rasteriser (LLVM and the swrast
+/// driver): code a phone's GPU driver does not carry, so it is told apart from the game's.
+long SoftGlKb(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/smaps").c_str(), "r");
+    if (!f) return 0;
+    long kb = 0;
+    bool soft = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strchr(line, '-') && std::strchr(line, ' ') > std::strchr(line, '-') && line[0] != ' ' &&
+            std::strncmp(line, "Rss:", 4) != 0 && std::isxdigit(static_cast<unsigned char>(line[0])))
+            soft = std::strstr(line, "libLLVM") || std::strstr(line, "swrast_dri") || std::strstr(line, "libgallium");
+        else if (soft && std::strncmp(line, "Rss:", 4) == 0)
+            kb += std::atol(line + 4);
+    }
+    std::fclose(f);
+    return kb;
+}
+
 /// Spawns `args`, reads its stdout until a line starting with `marker` (or EOF), then waits.
-Run Spawn(const std::vector<std::string>& args, const char* marker, const std::vector<std::string>& env = {}) {
+Run Spawn(const std::vector<std::string>& args, const char* marker, const std::vector<std::string>& env = {},
+          bool sampleGl = false) {
     int out[2];
     if (pipe(out) != 0) return {};
     const auto t0 = Clock::now();
@@ -48,22 +72,28 @@ Run Spawn(const std::vector<std::string>& args, const char* marker, const std::v
     Run r;
     std::string line;
     char buf[4096];
-    bool done = false;
-    for (ssize_t n; !done && (n = read(out[0], buf, sizeof buf)) > 0;)
-        for (ssize_t i = 0; i < n && !done; ++i) {
-            if (buf[i] != '\n') {
-                line += buf[i];
-                continue;
+    // Reads to the end of the child's output, noting the marker's time; the driver's share of
+    // memory is sampled while the child lives.
+    for (bool open = true; open;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 200) > 0) {
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            open = n > 0;
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buf[i] != '\n') {
+                    line += buf[i];
+                    continue;
+                }
+                if (marker && !r.marked && line.rfind(marker, 0) == 0) {
+                    r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    r.marked = true;
+                }
+                line.clear();
             }
-            if (marker && line.rfind(marker, 0) == 0) {
-                r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                r.marked = done = true;
-            }
-            line.clear();
         }
-    if (!r.marked) r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    while (read(out[0], buf, sizeof buf) > 0) {
+        if (sampleGl) r.softGlKb = std::max(r.softGlKb, SoftGlKb(pid));
     }
+    if (!r.marked) r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     close(out[0]);
     int status = 0;
     rusage usage{};
@@ -112,9 +142,10 @@ int main() {
     // Windowed frames run on wall time, so a replay is not exact there: the first level shown
     // for five seconds' worth of frames stands for a windowed session.
     const Run window = Spawn({exe, "--frames", "300", "--width", "540", "--height", "960", "--data-dir", windowData},
-                             nullptr, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"});
-    std::printf("peak_rss windowed_offscreen_540x960_300_frames_mb=%.1f (exit %d)\n", double(window.peakKb) / 1024,
-                window.status);
+                             nullptr, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"}, true);
+    std::printf("peak_rss windowed_offscreen_540x960_300_frames_mb=%.1f without_software_gl_libraries_mb=%.1f "
+                "(exit %d)\n",
+                double(window.peakKb) / 1024, double(window.peakKb - window.softGlKb) / 1024, window.status);
     for (const std::string& d : {data, checkData, windowData}) std::filesystem::remove_all(d);
     return 0;
 }
