@@ -11,6 +11,7 @@
 #include "game/core/Saturate.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/ChestRoomState.h"
+#include "game/flow/EndOfGame.h"
 #include "game/flow/MetaGameState.h"
 #include "game/flow/PlanelForm.h"
 #include "game/flow/StartNewGame.h"
@@ -94,6 +95,9 @@ bool GameC::ResumeFinishedPack() {
         State::Start<ChestRoomState>();
         return true;
     }
+    // Continue never ran (it would have settled the count), so neither did its coins. Not so
+    // for the chest room above: a game may also have ended inside it, after Continue paid.
+    if (const int won = WinCoins(level); won > 0) AddCoins(won);
     data.PuckLevelsComplite = 0;
     saveLoadSystem->Save();
     State::Start<MetaGameState>(StateParams{{"Complite", true}});

@@ -404,6 +404,7 @@ TEST_F(GameRun, AGameEndedAfterAPacksLastWinResumesAtThePacksEnd) {
         EXPECT_FALSE(State::CurrentIs<StartNewGame>());
         if (c.garden) {
             EXPECT_EQ(Stored().PuckLevelsComplite, 0) << "the next pack counts from 0";
+            EXPECT_EQ(Stored().Coins, 150) << "the coins the win card showed for level 3 are paid";
         }
         Quit();
     }
