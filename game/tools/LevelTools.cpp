@@ -457,6 +457,9 @@ int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppF
     // The checker plays the levels, not the dialogs: the terms and consent are answered for it.
     if (kits) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::AcceptAll);
     const SaveLoadData saved = game->SaveLoadSystem().Data();
+    // The checker plays levels, not the garden: a finished pack in the record (restored below)
+    // must not send the start-up there.
+    game->SaveLoadSystem().Data().PuckLevelsComplite = 0;
     // Level numbers start at 1; a bare flag may arrive as a lone 0 from the command line.
     std::vector<int> list;
     for (int n : options.levels)
