@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -117,7 +118,7 @@ struct Totals {
 
 struct Stats {
     Totals level, garden;
-    uint64_t layouts = 0, frames = 0;
+    uint64_t layouts = 0, frames = 0, mostLayouts = 0, framesOverOne = 0;
     uint64_t steadyFrames = 0, steadyAllocations = 0;
     uint64_t idleFrames = 0, idleLayouts = 0;
 };
@@ -226,7 +227,10 @@ Stats Play(int levels, bool attribute) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             g_attribute = false;
             ++s.frames;
-            s.layouts += g.ui->layoutPasses() - layouts0;
+            const uint64_t passes = g.ui->layoutPasses() - layouts0;
+            s.layouts += passes;
+            s.mostLayouts = std::max(s.mostLayouts, passes);
+            s.framesOverOne += passes > 1;
             if (steady) {
                 ++s.steadyFrames;
                 s.steadyAllocations += g_allocations.load() - allocs0;
@@ -296,8 +300,11 @@ int main(int argc, char** argv) {
     std::printf("frame level_ms=%.4f garden_ms=%.4f garden_over_level=%.2f (%llu level, %llu garden frames)\n",
                 s.level.mean(), s.garden.mean(), s.garden.mean() / s.level.mean(),
                 static_cast<unsigned long long>(s.level.frames), static_cast<unsigned long long>(s.garden.frames));
-    std::printf("ui_layout_passes_per_frame all=%.2f unchanged=%.2f (%llu frames, %llu idle)\n",
-                double(s.layouts) / double(s.frames), double(s.idleLayouts) / double(s.idleFrames ? s.idleFrames : 1),
+    std::printf("ui_layout_passes_per_frame all=%.2f most=%llu frames_over_one=%llu unchanged=%.2f (%llu frames, %llu "
+                "idle)\n",
+                double(s.layouts) / double(s.frames), static_cast<unsigned long long>(s.mostLayouts),
+                static_cast<unsigned long long>(s.framesOverOne),
+                double(s.idleLayouts) / double(s.idleFrames ? s.idleFrames : 1),
                 static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(s.idleFrames));
     std::printf("allocations_per_level_frame_in_play all=%.2f (after each level's first %d frames)\n",
                 double(s.steadyAllocations) / double(s.steadyFrames ? s.steadyFrames : 1), kSettleFrames);
