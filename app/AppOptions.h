@@ -26,5 +26,9 @@ struct AppOptions {
     int autoplay = 0;
     double gardenPace = 0; ///< minutes of garden time to measure; 0: off
     std::string levelSheet; ///< write the start frame of every level into this PNG
+    int solveLevel = 0;       ///< search this level's winning plays
+    bool solveWrite = false;  ///< and write the best one as its solution
+    int solveSamples = 200;   ///< random plays drawn for the difficulty figure
+    std::string solveWorker;  ///< a solver's task file this process plays (internal)
     bool untilPlayable = false; ///< quit at the first frame a level can be played (start-up benchmarks)
 };

@@ -25,6 +25,7 @@
 #include "game/services/KitServices.h"
 #include "game/screens/GardenBot.h"
 #include "game/tools/GardenPace.h"
+#include "game/tools/LevelSolver.h"
 #include "game/tools/LevelTools.h"
 #include "game/tools/ScreenShots.h"
 #include "kits/consent/ConsentKit.h"
@@ -227,6 +228,13 @@ private:
     bool gameRunning_ = false;
 };
 
+/// This program's own file, for the solver's worker processes.
+std::string SelfPath(const char* argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : self.string();
+}
+
 } // namespace
 
 int RunPinbloom(const AppOptions& options, const char* argv0) {
@@ -283,7 +291,12 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
             if (shots) shots->AfterFrame();
             return more;
         });
-    } else if (!options.levelSheet.empty())
+    } else if (!options.solveWorker.empty())
+        code = game::RunSolverWorker(host.world(), options.solveWorker, frame);
+    else if (options.solveLevel > 0)
+        code = game::RunLevelSolver(host.world(), options.solveLevel, options.solveWrite, options.solveSamples,
+                                    SelfPath(argv0), frame);
+    else if (!options.levelSheet.empty())
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.gardenPace > 0)
         code = game::RunGardenPace(host.world(), options.gardenPace, frame);

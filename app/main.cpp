@@ -42,6 +42,13 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000));
     cli.add_flag("--check-content", o.checkContent,
                  "Check every table, level file and setting of the content folder and exit (1 on a problem)");
+    cli.add_option("--solve-level", o.solveLevel,
+                   "Search level N's shortest winning plays on every core, rate its difficulty and exit")
+        ->check(kCount);
+    cli.add_flag("--solve-write", o.solveWrite, "With --solve-level: write the best play as the level's solution");
+    cli.add_option("--solve-samples", o.solveSamples, "With --solve-level: random plays drawn for the difficulty figure")
+        ->check(kCount);
+    cli.add_option("--solve-worker", o.solveWorker, "")->group("");
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);
     cli.add_flag("--until-playable", o.untilPlayable,

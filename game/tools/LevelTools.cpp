@@ -29,6 +29,7 @@
 #include "game/services/AdOverlay.h"
 #include "game/services/KitServices.h"
 #include "game/tools/ContactSheet.h"
+#include "game/tools/LevelPlay.h"
 #include "game/tools/SolutionPlayer.h"
 #include "kits/ads/AdKit.h"
 #include "kits/consent/ConsentKit.h"
@@ -48,6 +49,9 @@ constexpr float kStartSeconds = 20;
 constexpr float kSettleSeconds = 40;
 /// Seconds an advertisement may stay up before the bot closes it itself.
 constexpr float kAdSeconds = 30;
+/// Seconds a tried play may run after its last move: long enough for every ball to land, short
+/// enough that the solver's stalled tries (balls resting on a closed pin) end soon.
+constexpr float kSolverSettleSeconds = 12;
 /// Seconds of play drawn before a level's picture is taken for the contact sheet.
 constexpr float kSheetSettleSeconds = 0.3f;
 
@@ -230,7 +234,7 @@ private:
 
 /// Plays `steps` on the level being loaded or played now, from the playing state to its verdict.
 LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, const AppFrame& runFrame,
-                      Overlays* overlays, Pacing& pacing) {
+                      Overlays* overlays, Pacing& pacing, float settleSeconds = kSettleSeconds) {
     LevelResult r;
     const uint64_t asked = world.clock().frameCount();
     // An advertisement or a dialog over a level already shown (the interstitial after a win
@@ -267,7 +271,7 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
     // The moves count on the world's clock from the moment the level was shown; time spent
     // behind an overlay does not count.
     double origin = scene->shownAt + blockedAfterShown;
-    const float limit = player.EndTime() + kSettleSeconds;
+    const float limit = player.EndTime() + settleSeconds;
     const uint64_t shownFrame = scene->shownFrame;
     for (;;) {
         // Frames since the level was shown, however long the flow took to start play.
@@ -602,6 +606,48 @@ int RunLevelSheet(pb::World& world, const std::string& file, const std::function
     }
     Print(fmt::format("level-sheet: {} level(s) in {} ({}x{})", sheet.count(), file, picture.width, picture.height));
     return missing > 0 ? 1 : 0;
+}
+
+BallGameScene* LoadLevelForPlay(pb::World& world, int level, const std::function<bool()>& runFrame) {
+    GameC* game = GameC::Instance();
+    if (!game) return nullptr;
+    if (KitServices* kits = world.GetSystem<KitServices>()) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::AcceptAll);
+    if (!Settle(world, runFrame)) return nullptr;
+    RequestLevel(*game, level);
+    for (int i = 0; i < Frames(world, kStartSeconds); ++i) {
+        if (State::CurrentIs<PlaingState>() && game->BallGameScene.Get()) return game->BallGameScene.Get();
+        if (!runFrame()) return nullptr;
+    }
+    return nullptr;
+}
+
+PlayOutcome PlayMoves(pb::World& world, int level, const std::vector<SolutionStep>& steps,
+                      const std::function<bool()>& runFrame) {
+    PlayOutcome out;
+    GameC* game = GameC::Instance();
+    if (!game) return out;
+    if (KitServices* kits = world.GetSystem<KitServices>()) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::AcceptAll);
+    if (!Settle(world, runFrame)) {
+        out.kind = PlayOutcome::Kind::Quit;
+        return out;
+    }
+    RequestLevel(*game, level);
+    Pacing own;
+    const double start = world.clock().time();
+    const LevelResult r =
+        PlayLevel(world, steps, [&runFrame](float) { return runFrame(); }, nullptr, own, kSolverSettleSeconds);
+    out.simulated = world.clock().time() - start;
+    out.stars = r.stars;
+    out.note = r.note;
+    switch (r.kind) {
+    case LevelResult::Kind::Win: out.kind = PlayOutcome::Kind::Win; break;
+    case LevelResult::Kind::Lose: out.kind = PlayOutcome::Kind::Lose; break;
+    case LevelResult::Kind::NoResult: out.kind = PlayOutcome::Kind::NoResult; break;
+    case LevelResult::Kind::Quit: out.kind = PlayOutcome::Kind::Quit; break;
+    case LevelResult::Kind::NotStarted: out.kind = PlayOutcome::Kind::NotStarted; break;
+    }
+    DismissRating(world, runFrame, false);
+    return out;
 }
 
 } // namespace game
