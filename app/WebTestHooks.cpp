@@ -5,6 +5,7 @@
 #include "app/WebShell.h"
 
 #include "engine/input/InputSystem.h"
+#include "engine/platform/HttpHead.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
@@ -93,12 +94,26 @@ std::optional<glm::vec2> UiPoint(pb::World& world, std::string_view name) {
     return sum / float(hits);
 }
 
+/// The game's own HTTP HEAD client, asked directly: "head:URL" starts a request with the
+/// connection check's 5-second timeout, "head?" answers its status once it came back.
+std::string Head(const std::string& q) {
+    static pb::HttpHeadClient client;
+    static std::optional<int> status;
+    if (q.rfind("head:", 0) == 0) {
+        status.reset();
+        client.Head(q.substr(5), 5.0, [](int s) { status = s; });
+        return "true";
+    }
+    client.Poll();
+    return status ? std::to_string(*status) : "null";
+}
+
 } // namespace
 
 extern "C" {
 
-/// Answers one question as JSON: "status", "level:#target", "ui:Name" or
-/// "active:Name/child/path".
+/// Answers one question as JSON: "status", "level:#target", "ui:Name", "active:Name/child/path",
+/// "head:URL" or "head?".
 EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
     static std::string answer;
     pb::World* world = web::ShellWorld();
@@ -116,6 +131,8 @@ EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
         answer = Point(LevelObjectPoint(*world, q.substr(6)), drawable);
     } else if (q.rfind("ui:", 0) == 0) {
         answer = Point(UiPoint(*world, q.substr(3)), drawable);
+    } else if (q.rfind("head", 0) == 0) {
+        answer = Head(q);
     } else if (q.rfind("active:", 0) == 0) {
         answer = FindActiveNamed(*world, q.substr(7)) ? "true" : "false";
     } else {

@@ -232,6 +232,22 @@ describe('Pinbloom in a phone browser', () => {
     }
   });
 
+  test("the connection check asks with the browser's HEAD request and reads its status", async () => {
+    // 200 means online; any other answer, a refused connection or no answer at all reads as
+    // the status or 0, as on the desktop.
+    const cases = [
+      [server.url + 'status/200', 200],
+      [server.url + 'status/503', 503],
+      ['http://127.0.0.1:9/', 0],
+      [server.url + 'silent', 0], // after the check's 5 s
+    ];
+    for (const [url, expected] of cases) {
+      assert.equal(await probe(page, 'head:' + url), true);
+      const status = await until(page, 'head?', (s) => s !== null, `an answer from ${url}`, 10000);
+      assert.equal(status, expected, url);
+    }
+  });
+
   test('with the network cut after the first load the game still starts', async () => {
     await context.close();
     context = null;

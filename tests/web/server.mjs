@@ -1,4 +1,5 @@
 // A static file server for the built page, on 127.0.0.1 only; stopping it cuts the network.
+// /status/N answers with status N and /silent never answers, for the game's connection check.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
@@ -11,6 +12,9 @@ const types = {
 export async function serve(root, port = 0) {
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const asked = /^\/status\/(\d{3})$/.exec(path);
+    if (asked) return res.writeHead(Number(asked[1]), { 'Cache-Control': 'no-store' }).end();
+    if (path === '/silent') return;
     let file = join(root, path);
     try {
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
