@@ -229,8 +229,9 @@ void BallGameScene::CheckLostBalls() {
     std::vector<Ball*> lost;
     for (const auto& b : ActiveBalls) {
         Ball* ball = b.Get();
-        if (ball && ball->Velosity() < kLostSpeed && ball->transform().position().y - cameraY > kLostHeight)
-            lost.push_back(ball);
+        if (!ball) continue;
+        const float above = ball->transform().position().y - cameraY;
+        if ((ball->Velosity() < kLostSpeed && above > kLostHeight) || above < -kFallenDepth) lost.push_back(ball);
     }
     for (Ball* ball : lost) {
         if (auto* follower = multiTargetCamera.Get()) follower->RemoveTarget(ball->gameObject());

@@ -282,6 +282,7 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
         BallGameScene* s = sceneHandle.Get();
         const pb::Camera* camera = s ? s->SceneCamera.Get() : nullptr;
         if (!s || !State::CurrentIs<PlaingState>()) {
+            player.LiftAll(*input, camera);
             r.note = "play ended without a verdict";
             return r;
         }
@@ -294,6 +295,8 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
         }
         if (blocked || !camera) origin += world.clock().time() - before;
     }
+    // A level can end under a finger still holding a control: it lifts, as a player's would.
+    if (const BallGameScene* s = sceneHandle.Get()) player.LiftAll(*input, s->SceneCamera.Get());
     ReadScene(r);
     r.note = player.error();
     if (State::CurrentIs<WinState>()) {

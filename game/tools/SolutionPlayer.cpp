@@ -123,6 +123,13 @@ int SolutionPlayer::FreeFinger() const {
     return -1;
 }
 
+void SolutionPlayer::LiftAll(pb::InputSystem& input, const pb::Camera* camera) {
+    for (const Gesture& g : active_)
+        input.InjectTouch(g.finger, pb::TouchPhase::Ended, camera ? OnScreen(*camera, g.to) : glm::vec2(0));
+    active_.clear();
+    next_ = steps_.size();
+}
+
 void SolutionPlayer::Tick(pb::InputSystem& input, const pb::Camera& camera, float now) {
     for (size_t i = 0; i < active_.size();) {
         if (Advance(active_[i], input, camera, now))

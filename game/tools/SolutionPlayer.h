@@ -68,6 +68,9 @@ public:
     const std::string& error() const { return error_; }
     /// The lowest touch id no move holds now; -1 when both are busy.
     int FreeFinger() const;
+    /// Lifts every finger still down (the level ended under it), so none is left pressed for
+    /// whatever comes next.
+    void LiftAll(pb::InputSystem& input, const pb::Camera* camera);
 
 private:
     struct Gesture {

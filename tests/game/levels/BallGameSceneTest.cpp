@@ -83,6 +83,22 @@ TEST_F(SceneTest, OnlyABallAtRestMoreThanFiveUnitsAboveTheCameraIsLost) {
     EXPECT_EQ(scene.multiTargetCamera->targets.size(), 2u);
 }
 
+TEST_F(SceneTest, ABallFlungPastTheFloorIsGivenUpSoTheLevelCanEnd) {
+    Ball* kept = w.AddBall({-1, 2, 0});
+    Ball* flung = w.AddBall({1, 2, 0});
+    Start();
+    w.StepSeconds(0.3f);
+    ASSERT_EQ(scene.ActiveBalls.size(), 2u);
+    const float cameraY = w.camera->transform().position().y;
+    // Still falling fast, well below everything that could catch it; the other one just below.
+    flung->transform().SetPosition({560, cameraY - BallGameScene::kFallenDepth - 1, 0});
+    kept->transform().SetPosition({-1, cameraY - BallGameScene::kFallenDepth + 5, 0});
+    w.Step();
+    scene.CheckLostBalls();
+    ASSERT_EQ(scene.ActiveBalls.size(), 1u);
+    EXPECT_EQ(scene.ActiveBalls[0].Get(), kept);
+}
+
 TEST_F(SceneTest, TheStartPinGatesTheEndEvenWithEveryBallInThePot) {
     Box* pot = w.AddPot({0, -1, 0});
     w.AddBall({0, 1, 0});
