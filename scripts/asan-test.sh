@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the asan preset (AddressSanitizer + UBSan, every test) and runs the whole suite under it.
+# Leak reports are kept for the project's own code. Mesa's GL driver modules are preloaded so
+# they stay loaded to the end of the process: unloaded at exit they would leave what they hold
+# unreachable and unnamed. What the drivers keep for good is left out by module only
+# (tests/sanitizers/lsan.supp). Extra arguments go to ctest.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/build.sh" asan
+preload=""
+for lib in /usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so; do
+  [ -e "$lib" ] && preload="${preload:+$preload:}$lib"
+done
+export LD_PRELOAD="$preload"
+# The preloaded drivers come before the ASan runtime, which is fine for uninstrumented libraries.
+export ASAN_OPTIONS="verify_asan_link_order=0"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+cd "$root/build/asan"
+ctest --output-on-failure --timeout 900 -j"$(nproc 2>/dev/null || echo 2)" "$@"

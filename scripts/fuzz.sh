@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang (ASan + UBSan) and runs each for a fixed
+# time on its corpus. New inputs it finds go to a scratch folder, never into the repository.
+# A crash fails the run and leaves the input that caused it in build/fuzz/crashes/; it then
+# belongs in the normal tests as a fixture. Usage: scripts/fuzz.sh [seconds per target, default 20]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-20}"
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+cd "$root"
+if [ ! -f build/fuzz/build.ninja ]; then
+  cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+fi
+cmake --build build/fuzz -j"$(nproc 2>/dev/null || echo 2)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p build/fuzz/crashes
+for target in record tables scene; do
+  mkdir -p "$scratch/$target"
+  echo "fuzz_$target: ${seconds}s on tests/fuzz/corpus/$target"
+  if ! build/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="build/fuzz/crashes/$target-" "$scratch/$target" "tests/fuzz/corpus/$target" \
+      >"$scratch/$target.log" 2>&1; then
+    tail -40 "$scratch/$target.log"
+    echo "fuzz_$target found a crash; its input is in build/fuzz/crashes/" >&2
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units|^Done' "$scratch/$target.log" | head -2
+done
