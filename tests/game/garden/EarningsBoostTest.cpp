@@ -126,7 +126,8 @@ int MinutesUntilTheBoostEnds(const ClockCase& c) {
                 keeper->AddComponent<game::BoostClock>();
             }
         }
-        g.StepSeconds(2.2f);
+        // Long frames: the boost's end is looked for every 2 s of game time, nothing else moves.
+        for (int i = 0; i < 9; ++i) g.world.Frame(0.25f);
         if (g.Record().LeykaTime == 0 && g.stand->BoosterIndex == 1.0f) return minute;
     }
     return -1;
