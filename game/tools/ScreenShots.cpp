@@ -10,6 +10,7 @@
 #include "game/flow/MenuUI.h"
 #include "game/screens/SettingsUI.h"
 #include "game/flow/UIForm.h"
+#include "game/services/AdOverlay.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
 
@@ -54,12 +55,19 @@ std::string ScreenShots::ScreenName(pb::World& world) {
     return name;
 }
 
+bool ScreenShots::WaitForNoAd(const std::function<bool()>& runFrame) {
+    KitServices* kits = world_.GetSystem<KitServices>();
+    for (int i = 0; i < 1200 && kits && (kits->ads().Screen().showing || AdOverlay::BlockingIn(world_)); ++i)
+        if (!runFrame()) return false;
+    return true;
+}
+
 void ScreenShots::PictureSettingsCorner(const std::function<bool()>& runFrame) {
     GameC* game = GameC::Instance();
     MenuUI* menu = game ? game->MenuUI() : nullptr;
     SettingsUI* corner = menu ? menu->settingsUI.Get() : nullptr;
     auto* render = world_.GetSystem<pb::RenderSystem>();
-    if (!corner || !render) return;
+    if (!corner || !render || !WaitForNoAd(runFrame)) return;
     if (!corner->settingsOpened) corner->OnClickOnSettings();
     for (int i = 0; i < 30; ++i)
         if (!runFrame()) return;
@@ -75,7 +83,7 @@ void ScreenShots::PictureShop(const std::function<bool()>& runFrame) {
     MenuUI* menu = game ? game->MenuUI() : nullptr;
     UIForm* shop = menu ? menu->ShopForm.Get() : nullptr;
     auto* render = world_.GetSystem<pb::RenderSystem>();
-    if (!shop || !render) return;
+    if (!shop || !render || !WaitForNoAd(runFrame)) return;
     shop->Show();
     for (int i = 0; i < 30; ++i)
         if (!runFrame()) return;

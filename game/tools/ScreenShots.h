@@ -29,6 +29,9 @@ class ScreenShots {
     int written() const { return written_; }
 
   private:
+    /// Lets a full-screen ad end (and its shield go) first; false when the app quit.
+    bool WaitForNoAd(const std::function<bool()>& runFrame);
+
     pb::World& world_;
     std::filesystem::path dir_;
     std::string current_;
