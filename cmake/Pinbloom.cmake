@@ -1,5 +1,11 @@
 # Warnings are errors on our own code only; system headers stay quiet.
 function(pinbloom_warnings target)
+  if(EMSCRIPTEN)
+    # The web compiler (clang) warns where g++ does not; the desktop build is the gate, so a
+    # warning there must not stop the browser build.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+    return()
+  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
 endfunction()
 
