@@ -34,7 +34,8 @@ fs::path CopyContent(const fs::path& dir) {
     return copy;
 }
 
-/// Replaces the first match of `pattern` in a content file.
+/// Replaces the first match of `pattern` in a content file (short patterns: the library's regex
+/// recurses once a character, and a pattern spanning a whole table overflows the stack).
 void Edit(const fs::path& content, const std::string& file, const std::string& pattern, const std::string& with) {
     const std::string text = Read(content / file);
     const std::string edited = std::regex_replace(text, std::regex(pattern), with, std::regex_constants::format_first_only);
@@ -72,22 +73,22 @@ TEST(ContentCheck, TheShippedContentIsSound) {
 
 TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
     const BadContent cases[] = {
-        {"no ball colour", "data/BallsScheme.json", R"("Materials": \[[^\]]*\])", R"("Materials": [])", 0,
+        {"no ball colour", "data/BallsScheme.json", nullptr, R"({"BallSizes": [1, 1, 1, 1, 1], "Materials": [], "Skins": []})", 0,
          {"data/BallsScheme.json", "Materials", "at least one colour"}},
         {"a colour that is no colour", "data/BallsScheme.json", R"("#FF4D5E")", R"("#GG4D5E")", 0,
          {"data/BallsScheme.json", "Materials[1].color"}},
-        {"no ball sizes", "data/BallsScheme.json", R"("BallSizes": \[[^\]]*\])", R"("BallSizes": [])", 0,
+        {"no ball sizes", "data/BallsScheme.json", R"("BallSizes": \[1\.0, 0\.85, 0\.7, 2\.2, 0\.55\])", R"("BallSizes": [])", 0,
          {"data/BallsScheme.json", "BallSizes", "5 ball sizes"}},
         {"a ball size of nothing", "data/BallsScheme.json", R"("BallSizes": \[1\.0)", R"("BallSizes": [0)", 0,
          {"data/BallsScheme.json", "BallSizes[0]"}},
         {"a ball scheme that is not JSON", "data/BallsScheme.json", R"(\}\s*$)", "", 0, {"data/BallsScheme.json"}},
-        {"an empty shop table", "data/ShopPanelsRose.json", R"("Panel": \[[\s\S]*\])", R"("Panel": [])", 0,
+        {"an empty shop table", "data/ShopPanelsRose.json", nullptr, R"({"Panel": []})", 0,
          {"data/ShopPanelsRose.json", "Panel", "at least one row"}},
         {"a first flower nobody can pay", "data/ShopPanelsChamomile.json", R"("Cost": 100,)", R"("Cost": 1e12,)", 0,
          {"data/ShopPanelsChamomile.json", "Panel[0].Cost"}},
         {"a price past any number shown", "data/ShopPanelsChamomile.json", R"("Cost": 850,)", R"("Cost": 1e30,)", 0,
          {"data/ShopPanelsChamomile.json", "Panel[1].Cost"}},
-        {"an empty level table", "data/LevelNumbersFlowers.json", R"("Levels": \[[\s\S]*\])", R"("Levels": [])", 0,
+        {"an empty level table", "data/LevelNumbersFlowers.json", nullptr, R"({"Levels": []})", 0,
          {"data/LevelNumbersFlowers.json", "Levels", "at least one entry"}},
         {"a flower type that does not exist", "data/LevelNumbersFlowers.json", R"("Type": 0)", R"("Type": 9)", 0,
          {"data/LevelNumbersFlowers.json", "Levels[0].Type"}},
@@ -130,7 +131,7 @@ TEST(ContentCheck, TheGameRefusesToStartOnBadContentAndSaysWhy) {
     fullgame::FullGameWorld g;
     const fs::path content = CopyContent(g.dir.path());
     // Read only when the first level starts, where it used to end the game with an uncaught error.
-    Edit(content, "data/BallsScheme.json", R"("Materials": \[[^\]]*\])", R"("Materials": [])");
+    std::ofstream(content / "data" / "BallsScheme.json") << R"({"BallSizes": [1, 1, 1, 1, 1], "Materials": [], "Skins": []})";
     pb::log::Capture log;
     EXPECT_FALSE(g.Launch(content));
     EXPECT_TRUE(log.Contains("data/BallsScheme.json"));
