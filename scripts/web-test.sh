@@ -13,4 +13,4 @@ installed="$(node -p "try { require('./node_modules/playwright-core/package.json
 if [ "$pinned" != "$installed" ]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
-node --test --test-reporter=spec game.test.mjs
+node --test --test-reporter=tap game.test.mjs
