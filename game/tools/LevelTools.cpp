@@ -369,16 +369,20 @@ std::vector<int> AllLevels() {
 
 namespace {
 
+/// False, with a line naming the problem, when the level's recorded moves cannot be read.
+bool Readable(const Recorded& recorded, int level) {
+    if (recorded.error.empty()) return true;
+    LevelResult r;
+    r.note = recorded.error;
+    Print(Line(level, r));
+    return false;
+}
+
 /// One level of the plain check: its solution must win, its mistake (if any) lose.
 bool CheckOnce(pb::World& world, GameC& game, int level, const AppFrame& runFrame, bool& quit) {
     const std::function<bool()> ownFrame = [&runFrame] { return runFrame(0); };
     const Recorded recorded = RecordedOf(world, level);
-    if (!recorded.error.empty()) {
-        LevelResult r;
-        r.note = recorded.error;
-        Print(Line(level, r));
-        return false;
-    }
+    if (!Readable(recorded, level)) return false;
     bool ok = true;
     for (const bool mistake : {false, true}) {
         if (mistake && recorded.mistake.empty()) break;
@@ -403,12 +407,7 @@ bool CheckByHand(pb::World& world, GameC& game, int level, const LevelCheckOptio
                  bool& quit) {
     const std::function<bool()> ownFrame = [&runFrame] { return runFrame(0); };
     const Recorded recorded = RecordedOf(world, level);
-    if (!recorded.error.empty()) {
-        LevelResult r;
-        r.note = recorded.error;
-        Print(Line(level, r));
-        return false;
-    }
+    if (!Readable(recorded, level)) return false;
     const float spread = recorded.jitterLimit >= 0 ? std::min(o.jitter, recorded.jitterLimit) : o.jitter;
     const int tries = std::max(1, o.tries);
     int won = 0, lost = 0;

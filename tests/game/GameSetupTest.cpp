@@ -50,18 +50,8 @@ class GameRun : public ::testing::Test {
   protected:
     bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
         Quit();
-        world = std::make_unique<pb::World>();
+        world = gametest::HeadlessGameWorld();
         if (clock) world->SetDateTimeSource(clock);
-        world->AddSystem<pb::InputSystem>();
-        auto* physics = world->AddSystem<pb::PhysicsWorld>();
-        world->AddSystem<pb::UiSystem>();
-        world->AddSystem<pb::AnimationSystem>();
-        world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
-        world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend());
-        world->SetRenderingEnabled(false);
-        world->AddSystem<pb::StorageSystem>();
-        pb::SceneLoader::For(*world).SetLayerNames(
-            [physics](const std::string& name) { return physics->layers().NameToLayer(name); });
         return SetUpGame(*world, GameSetup{dir.path(), content, true});
     }
     void Frames(int n) {

@@ -1,8 +1,13 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+namespace pb {
+class World;
+}
 
 namespace gametest {
 
@@ -24,5 +29,10 @@ std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& f
 
 /// The repository's content folder (tests run from the build tree).
 std::filesystem::path ContentRoot();
+
+/// A world with the systems the app adds for a headless run (input, physics, UI, animation,
+/// a silent audio device, the null renderer with drawing off, storage) and the physics layer
+/// names given to the scene loader: what SetUpGame expects.
+std::unique_ptr<pb::World> HeadlessGameWorld();
 
 } // namespace gametest

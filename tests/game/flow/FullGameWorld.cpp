@@ -24,17 +24,7 @@ FullGameWorld::~FullGameWorld() {
 }
 
 bool FullGameWorld::Launch(const std::filesystem::path& content) {
-    world = std::make_unique<pb::World>();
-    world->AddSystem<pb::InputSystem>();
-    auto* physics = world->AddSystem<pb::PhysicsWorld>();
-    world->AddSystem<pb::UiSystem>();
-    world->AddSystem<pb::AnimationSystem>();
-    world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
-    world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend());
-    world->SetRenderingEnabled(false);
-    world->AddSystem<pb::StorageSystem>();
-    pb::SceneLoader::For(*world).SetLayerNames(
-        [physics](const std::string& name) { return physics->layers().NameToLayer(name); });
+    world = gametest::HeadlessGameWorld();
     if (!game::SetUpGame(*world, game::GameSetup{dir.path(), content, true})) return false;
     if (auto* kits = world->GetSystem<game::KitServices>()) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::Off);
     return true;

@@ -37,17 +37,7 @@ protected:
         RegisterLevelTypes();
         RegisterAdTypes();
         RegisterFlowTypes();
-        world = std::make_unique<pb::World>();
-        world->AddSystem<pb::InputSystem>();
-        auto* physics = world->AddSystem<pb::PhysicsWorld>();
-        world->AddSystem<pb::UiSystem>();
-        world->AddSystem<pb::AnimationSystem>();
-        world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
-        world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend());
-        world->SetRenderingEnabled(false);
-        world->AddSystem<pb::StorageSystem>();
-        pb::SceneLoader::For(*world).SetLayerNames(
-            [physics](const std::string& name) { return physics->layers().NameToLayer(name); });
+        world = gametest::HeadlessGameWorld();
         if (!SetUpGame(*world, GameSetup{dir.path(), content, true})) return false;
         RegisterLevelResources(*world);
         return true;
