@@ -41,7 +41,7 @@ class Reader {
     json Parse(const std::string& text) const {
         try {
             return json::parse(text);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) { // a syntax error, or a number past the double range
             Fail("", fmt::format("not valid JSON ({})", e.what()));
         }
     }

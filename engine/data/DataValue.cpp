@@ -256,6 +256,8 @@ DataDocument DataDocument::Parse(std::string_view text, std::string name) {
         throw DataError(
             doc.name_, "", "",
             fmt::format("invalid JSON at line {}, column {}: {}", line, column, ParseReason(e.what())));
+    } catch (const Json::out_of_range&) {
+        throw DataError(doc.name_, "", "", "invalid JSON: a number is out of range");
     }
     return doc;
 }

@@ -80,6 +80,10 @@ void ApplyFile(const std::filesystem::path& file, bool required, AdKitSettings& 
                    e.byte);
         if (problems) problems->push_back({"", fmt::format("is not valid JSON (byte {})", e.byte), file.string()});
         return;
+    } catch (const json::out_of_range&) {
+        log::Error("ads: settings file {} holds a number out of range; its values are ignored", file.string());
+        if (problems) problems->push_back({"", "is not valid JSON (a number out of range)", file.string()});
+        return;
     }
     if (!root.is_object() || !root.contains("ads")) return;
     const json& ads = root["ads"];

@@ -41,6 +41,9 @@ const ErrorCase kCases[] = {
      "{\"objects\": [\n  {\"name\": \"Level_1\",\n   \"tag\": Level}\n]}",
      {},
      {"levels/Level_1.json: ", "invalid JSON at line 3, column 11"}},
+    // A number past the double range: the parser gives up with a range error, not a syntax one
+    // (found by the scene fuzzer).
+    {"NumberOutOfRange", "777777777775e2278", {}, {"levels/Level_1.json: ", "invalid JSON", "out of range"}},
     {"UnknownComponentType",
      Level(R"({"name": "pin2", "components": [{"type": "Pin"}, {"type": "Pinn"}]})"),
      {},
