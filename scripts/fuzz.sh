@@ -2,10 +2,19 @@
 # Builds the libFuzzer targets of tests/fuzz with clang (ASan + UBSan) and runs each for a fixed
 # time on its corpus. New inputs it finds go to a scratch folder, never into the repository.
 # A crash fails the run and leaves the input that caused it in build/fuzz/crashes/; it then
-# belongs in the normal tests as a fixture. Usage: scripts/fuzz.sh [seconds per target, default 20]
+# belongs in the normal tests as a fixture.
+# Usage: scripts/fuzz.sh [seconds per target, default 20]   explores with a fresh random seed;
+#        scripts/fuzz.sh --runs N                             N inputs per target from seed 1, the
+#                                                             same inputs every time (what CI runs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-20}"
+if [ "${1:-}" = "--runs" ]; then
+  budget=(-seed=1 -runs="${2:?--runs needs a count}")
+  what="${2} runs from seed 1"
+else
+  budget=(-max_total_time="${1:-20}")
+  what="${1:-20}s"
+fi
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 cd "$root"
@@ -18,8 +27,8 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p build/fuzz/crashes
 for target in record tables scene; do
   mkdir -p "$scratch/$target"
-  echo "fuzz_$target: ${seconds}s on tests/fuzz/corpus/$target"
-  if ! build/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  echo "fuzz_$target: $what on tests/fuzz/corpus/$target"
+  if ! build/fuzz/fuzz_"$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="build/fuzz/crashes/$target-" "$scratch/$target" "tests/fuzz/corpus/$target" \
       >"$scratch/$target.log" 2>&1; then
     tail -40 "$scratch/$target.log"
