@@ -51,6 +51,7 @@ struct BodyRecord {
     bool dead = false;
     bool rebuildQueued = false;
     bool resizeQueued = false;
+    bool movedByCode = false; // its pose was written since the last step
     int stillSteps = 0;
     btVector3 stepVelocity{0, 0, 0};
     std::vector<JointRecord*> joints;
@@ -110,7 +111,11 @@ bool SameFrame(const btTransform& a, const btTransform& b) {
 
 float MaxAbs(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
-float SphereRadius(const SphereCollider& s, const glm::vec3& scale) { return std::max(0.0f, s.radius() * MaxAbs(scale)); }
+// A point-sized sphere (a ball growing its collider in from nothing) has no inertia, and
+// Bullet's rolling friction divides by it: the body's pose turns to NaN at its first contact.
+constexpr float kMinRadius = 1e-3f;
+
+float SphereRadius(const SphereCollider& s, const glm::vec3& scale) { return std::max(kMinRadius, s.radius() * MaxAbs(scale)); }
 
 btVector3 BoxHalfExtents(const BoxCollider& b, const glm::vec3& scale) {
     const glm::vec3 h = glm::max(b.size() * 0.5f * glm::abs(scale), glm::vec3(kMinExtent));
@@ -253,6 +258,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliderQueue;
     std::vector<FixedJoint*> jointQueue;
     std::vector<BodyRecord*> rebuildQueue;
+    std::vector<BodyRecord*> movedByCode; // this step's bodies whose pose code wrote
     std::vector<BodyRecord*> resizeQueue;
 
     std::vector<Touch> touches;
@@ -379,6 +385,36 @@ struct PhysicsWorld::Impl {
         if (r && r->body && r->mode == Mode::Dynamic) r->body->activate(true);
     }
 
+    // Bullet wakes a sleeper only through a contact with an awake kinematic body that it still
+    // touches when the islands are built. A body that clears its sleepers within one step (a
+    // pin pulled in a long frame) or leaves the world wakes them here, or they hang in the air.
+    template <typename Moved>
+    void WakeTouchingAny(Moved&& moved) {
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(i);
+            if (pm->getNumContacts() == 0) continue;
+            BodyRecord* a = RecordOf(pm->getBody0());
+            BodyRecord* b = RecordOf(pm->getBody1());
+            if (!a || !b) continue;
+            if (moved(*a)) Wake(b);
+            if (moved(*b)) Wake(a);
+        }
+    }
+    void WakeTouching(const BodyRecord& r) {
+        if (r.inWorld) WakeTouchingAny([&r](const BodyRecord& o) { return &o == &r; });
+    }
+    void MarkMoved(BodyRecord& r) {
+        if (r.movedByCode) return;
+        r.movedByCode = true;
+        movedByCode.push_back(&r);
+    }
+    void WakeTouchingMoved() {
+        if (movedByCode.empty()) return;
+        WakeTouchingAny([](const BodyRecord& o) { return o.movedByCode; });
+        for (BodyRecord* r : movedByCode) r->movedByCode = false;
+        movedByCode.clear();
+    }
+
     void RemoveJoint(JointRecord& j) {
         std::erase(j.a->joints, &j);
         if (j.b) std::erase(j.b->joints, &j);
@@ -398,6 +434,8 @@ struct PhysicsWorld::Impl {
     }
 
     void FinishRemoval(BodyRecord& r) {
+        WakeTouching(r);
+        if (r.movedByCode) std::erase(movedByCode, &r), r.movedByCode = false;
         if (r.inWorld) world.removeRigidBody(r.body.get());
         r.inWorld = false;
         const size_t i = r.index;
@@ -516,6 +554,7 @@ struct PhysicsWorld::Impl {
     void Rebuild(BodyRecord& r) {
         GameObject& object = *r.object;
         if (r.inWorld) {
+            WakeTouching(r);
             world.removeRigidBody(r.body.get());
             r.inWorld = false;
         }
@@ -628,12 +667,14 @@ struct PhysicsWorld::Impl {
             if (moved) {
                 r.compound->recalculateLocalAabb();
                 if (r.inWorld) world.updateSingleAabb(r.body.get());
+                MarkMoved(r);
             }
             return;
         }
         if (r.colliders.empty()) return;
         const btTransform f = LocalFrame(*r.colliders.front(), object);
         if (SameFrame(f, r.offset)) return;
+        MarkMoved(r);
         r.offset = f;
         r.offsetIdentity = SameFrame(f, btTransform::getIdentity());
         const btTransform pose = ObjectFrame(object) * f;
@@ -995,6 +1036,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
             continue;
         }
         r.seenChange = change;
+        m.MarkMoved(r);
         if (m.ScaleChanged(r)) m.Resize(r);
         if (r.watchChildren) m.FollowChildren(r);
         const btTransform pose = ObjectFrame(*r.object) * r.offset;
@@ -1016,6 +1058,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
             break;
         }
     }
+    m.WakeTouchingMoved();
 
     m.world.stepSimulation(dt, 0);
     ++steps_;

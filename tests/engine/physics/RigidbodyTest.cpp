@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 using namespace pb;
@@ -142,6 +143,69 @@ TEST_P(Pushing, CodeDrivenBodyPushesABall) {
 
 INSTANTIATE_TEST_SUITE_P(Movers, Pushing,
                          ::testing::Values(Mover::StaticCollider, Mover::KinematicBody, Mover::ParentOfCollider));
+
+// A ball asleep on a shelf falls when the shelf goes, however it goes: Bullet itself wakes a
+// sleeper only through a contact in a step where a moving body still touches it, so a shelf
+// that clears it in one long frame or leaves the world would leave the ball in the air.
+enum class Leaving { JumpsAwayInOneFrame, Deactivated, Destroyed, ColliderDisabled };
+
+class SupportLeaves : public PhysicsTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(SupportLeaves, ASleepingBallFalls) {
+    Floor(-5);
+    GameObject* shelf = Box("shelf", {0, -0.1f, 0}, {2, 0.2f, 1});
+    GameObject* ball = Ball({0, 0.25f, 0});
+    Step(200);
+    ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+
+    switch (GetParam()) {
+    case Leaving::JumpsAwayInOneFrame: shelf->transform().Translate({6, 0, 0}); break;
+    case Leaving::Deactivated: shelf->SetActive(false); break;
+    case Leaving::Destroyed: world.Destroy(shelf); break;
+    case Leaving::ColliderDisabled: shelf->GetComponent<BoxCollider>()->SetEnabled(false); break;
+    }
+    Step(30);
+    EXPECT_LT(ball->transform().position().y, -1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SupportLeaves,
+                         ::testing::Values(Leaving::JumpsAwayInOneFrame, Leaving::Deactivated, Leaving::Destroyed,
+                                           Leaving::ColliderDisabled));
+
+TEST_F(Bodies, ASleeperNextToAMovedBodyStaysAsleep) {
+    // Only what touches the moved body wakes: balls asleep elsewhere keep sleeping.
+    Floor();
+    GameObject* near = Ball({0, 0.25f, 0});
+    GameObject* far = Ball({5, 0.25f, 0});
+    GameObject* post = Box("post", {-0.35f, 0.5f, 0}, {0.2f, 1, 1});
+    Step(200);
+    ASSERT_TRUE(near->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(far->GetComponent<Rigidbody>()->IsSleeping());
+    post->transform().Translate({-3, 0, 0});
+    Step();
+    EXPECT_FALSE(near->GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_TRUE(far->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(Bodies, ASphereGrowingFromNothingStaysFinite) {
+    // A ball born at radius 0 (it grows its collider in) on a static block, with rolling
+    // friction: a point has no inertia for that friction to divide by.
+    Floor();
+    GameObject* seed = Ball({0, -0.01f, 0});
+    auto* rb = seed->GetComponent<Rigidbody>();
+    PhysicsMaterial rolling;
+    rolling.rollingFriction = 0.004f;
+    rb->SetMaterial(rolling);
+    auto* sphere = seed->GetComponent<SphereCollider>();
+    sphere->SetRadius(0);
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        const glm::vec3 p = seed->transform().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "frame " << i;
+        if (i % 10 == 9) sphere->SetRadius(std::min(0.25f, sphere->radius() + 0.05f));
+    }
+    EXPECT_GT(seed->transform().position().y, -0.1f) << "it rests on the floor";
+}
 
 TEST_F(Bodies, ChildColliderMovedByCodeMovesWithinItsBody) {
     GameObject* body = world.CreateObject("body");
