@@ -6,6 +6,7 @@
 #include "engine/data/DataError.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -20,6 +21,7 @@
 #include "game/flow/MetaGameState.h"
 #include "game/flow/PlaingState.h"
 #include "game/flow/WinState.h"
+#include "game/levels/Ball.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/screens/ConsentDialogUI.h"
@@ -152,6 +154,27 @@ struct LevelResult {
     int frames = 0;
     std::string note;
 };
+
+/// Where the balls a level waits on are, so a stalled level says which corner holds them.
+std::string WhereBallsAre(const BallGameScene& scene) {
+    constexpr std::size_t kShown = 4;
+    std::string text;
+    std::size_t shown = 0;
+    for (const pb::Handle<Ball>& handle : scene.ActiveBalls) {
+        const Ball* ball = handle.Get();
+        if (!ball) continue;
+        if (shown == kShown) {
+            text += ", ...";
+            break;
+        }
+        const glm::vec3 p = ball->transform().position();
+        const pb::Rigidbody* body = ball->rb.Get();
+        text += fmt::format("{}({:.2f}, {:.2f}){}", shown == 0 ? " at " : ", ", p.x, p.y,
+                            body && body->IsSleeping() ? " asleep" : "");
+        ++shown;
+    }
+    return text;
+}
 
 std::string Line(int level, const LevelResult& r) {
     switch (r.kind) {
@@ -306,8 +329,9 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
     } else {
         r.kind = LevelResult::Kind::NoResult;
         const BallGameScene* s = sceneHandle.Get();
-        r.note += fmt::format("{}{} ball(s) still in play{}", r.note.empty() ? "" : "; ", s ? s->ActiveBalls.size() : 0,
-                              s && !s->started ? ", play never started (the start pin stayed shut)" : "");
+        r.note += fmt::format("{}{} ball(s) still in play{}{}", r.note.empty() ? "" : "; ", s ? s->ActiveBalls.size() : 0,
+                              s && !s->started ? ", play never started (the start pin stayed shut)" : "",
+                              s ? WhereBallsAre(*s) : std::string());
     }
     return r;
 }
