@@ -94,8 +94,11 @@ void Ball::AwakeBalls() {
     if (auto* body = rb.Get(); body && body->IsSleeping()) body->WakeUp();
 }
 
+double Ball::SinceRelease() const { return world().clock().time() - releasedAt; }
+
 void Ball::Release() {
     if (Static) return;
+    releasedAt = world().clock().time();
     if (auto* body = rb.Get()) {
         body->SetConstraints(pb::RigidbodyConstraints::FreezePositionZ);
         // Held balls have usually fallen asleep by the time they are let go.

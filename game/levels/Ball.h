@@ -38,8 +38,12 @@ public:
     pb::Handle<pb::MeshRenderer> rn;
     pb::Handle<pb::MeshRenderer> sr;
     pb::Handle<pb::SphereCollider> sphereVolume;
+    /// World time of the last release.
+    double releasedAt = 0;
 
     float Velosity() const;
+    /// Scaled seconds the ball has been in play since its last release.
+    double SinceRelease() const;
 
     void Init() override;
     /// Refuses: a ball must leave through DestroyBall.

@@ -231,7 +231,8 @@ void BallGameScene::CheckLostBalls() {
         Ball* ball = b.Get();
         if (!ball) continue;
         const float above = ball->transform().position().y - cameraY;
-        if ((ball->Velosity() < kLostSpeed && above > kLostHeight) || above < -kFallenDepth) lost.push_back(ball);
+        const bool atRest = ball->Velosity() < kLostSpeed && ball->SinceRelease() >= kLostGrace;
+        if ((atRest && above > kLostHeight) || above < -kFallenDepth) lost.push_back(ball);
     }
     for (Ball* ball : lost) {
         if (auto* follower = multiTargetCamera.Get()) follower->RemoveTarget(ball->gameObject());

@@ -31,6 +31,9 @@ public:
     /// A ball this far above the camera, at rest, is given up as lost.
     static constexpr float kLostHeight = 5;
     static constexpr float kLostSpeed = 0.01f;
+    /// A ball just released (a splitter's pieces, a woken resting ball) starts at rest: it is
+    /// not judged lost before it had this long (scaled seconds) to start falling.
+    static constexpr float kLostGrace = 0.25f;
     /// A ball this far below the camera has left the level (flung past the floor that catches
     /// strays) and is given up, however fast it falls: it would never come back to end the level.
     static constexpr float kFallenDepth = 40;

@@ -63,7 +63,7 @@ TEST_F(SceneTest, OnlyABallAtRestMoreThanFiveUnitsAboveTheCameraIsLost) {
     Ball* six = w.AddBall({0, 6, 0});
     Ball* drifting = w.AddBall({2, 8, 0});
     Start();
-    w.StepSeconds(0.3f); // dropped: released into play
+    w.StepSeconds(0.2f + BallGameScene::kLostGrace + 0.1f); // dropped, and past the moment a ball has to start falling
     ASSERT_EQ(scene.ActiveBalls.size(), 3u);
     const float cameraY = w.camera->transform().position().y;
     for (Ball* b : {four, six, drifting}) {
@@ -81,6 +81,25 @@ TEST_F(SceneTest, OnlyABallAtRestMoreThanFiveUnitsAboveTheCameraIsLost) {
     EXPECT_EQ(scene.ActiveBalls[1].Get(), drifting);
     EXPECT_TRUE(six->IsAlive());
     EXPECT_EQ(scene.multiTargetCamera->targets.size(), 2u);
+}
+
+TEST_F(SceneTest, ABallReleasedHighAboveTheCameraHasAMomentToFallBeforeItIsGivenUp) {
+    // A splitter's pieces are born at rest wherever the big ball broke, which may be far above
+    // a camera that already followed the others down.
+    w.AddBall({0, 1, 0});
+    Start();
+    w.StepSeconds(0.3f);
+    Ball* piece = w.AddBall({0, w.camera->transform().position().y + 8, 0});
+    piece->InitNewBall();
+    piece->rb->SetUseGravity(false); // it stays where it was born: what a wedged piece does
+    ASSERT_EQ(scene.ActiveBalls.size(), 2u);
+    w.Step();
+    scene.CheckLostBalls();
+    EXPECT_EQ(scene.ActiveBalls.size(), 2u) << "given up in the frame it was born";
+    w.StepSeconds(BallGameScene::kLostGrace);
+    scene.CheckLostBalls();
+    ASSERT_EQ(scene.ActiveBalls.size(), 1u) << "still at rest after its moment: lost";
+    EXPECT_TRUE(piece->IsAlive());
 }
 
 TEST_F(SceneTest, ABallFlungPastTheFloorIsGivenUpSoTheLevelCanEnd) {
