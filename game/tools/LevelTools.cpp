@@ -579,7 +579,7 @@ int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFr
     for (const ShopSaver& f : d.Flowers) flowers += f.earning > 0;
     Print(fmt::format("autoplay summary: {} level(s) won, {} garden visit(s), {} chest room(s); coins={} "
                       "flowers={} shop stage={} skins={:#x} next level={}",
-                      tally.won, tally.gardens, tally.chestRooms, game->Coins(), flowers, d.ShopStage, d.Skins,
+                      tally.won, tally.gardens, tally.chestRooms, game->Coins(), flowers, d.ShopStage + 1, d.Skins,
                       game->Level()));
     return 0;
 }
