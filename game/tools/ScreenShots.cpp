@@ -62,6 +62,13 @@ bool ScreenShots::WaitForNoAd(const std::function<bool()>& runFrame) {
     return true;
 }
 
+void ScreenShots::Write(pb::RenderSystem& render, const std::string& name) {
+    const std::filesystem::path file = dir_ / fmt::format("{:03d}_{}.png", written_, name);
+    if (!render.Screenshot(file.string())) return;
+    ++written_;
+    pb::log::Info("Screen pictured: {}", file.string());
+}
+
 void ScreenShots::PictureSettingsCorner(const std::function<bool()>& runFrame) {
     GameC* game = GameC::Instance();
     MenuUI* menu = game ? game->MenuUI() : nullptr;
@@ -71,11 +78,7 @@ void ScreenShots::PictureSettingsCorner(const std::function<bool()>& runFrame) {
     if (!corner->settingsOpened) corner->OnClickOnSettings();
     for (int i = 0; i < 30; ++i)
         if (!runFrame()) return;
-    const std::filesystem::path file = dir_ / fmt::format("{:03d}_settings_corner.png", written_);
-    if (render->Screenshot(file.string())) {
-        ++written_;
-        pb::log::Info("Screen pictured: {}", file.string());
-    }
+    Write(*render, "settings_corner");
 }
 
 void ScreenShots::PictureShop(const std::function<bool()>& runFrame) {
@@ -87,11 +90,7 @@ void ScreenShots::PictureShop(const std::function<bool()>& runFrame) {
     shop->Show();
     for (int i = 0; i < 30; ++i)
         if (!runFrame()) return;
-    const std::filesystem::path file = dir_ / fmt::format("{:03d}_shop.png", written_);
-    if (render->Screenshot(file.string())) {
-        ++written_;
-        pb::log::Info("Screen pictured: {}", file.string());
-    }
+    Write(*render, "shop");
     shop->HideInternal();
 }
 
@@ -115,11 +114,7 @@ void ScreenShots::AfterFrame() {
     std::string safe;
     for (char c : current_) safe += std::isalnum(static_cast<unsigned char>(c)) || c == '+' ? c : '_';
     if (safe.size() > 120) safe.resize(120);
-    const std::filesystem::path file = dir_ / fmt::format("{:03d}_{}{}.png", written_, safe, early ? "" : "_b");
-    if (render->Screenshot(file.string())) {
-        ++written_;
-        pb::log::Info("Screen pictured: {}", file.string());
-    }
+    Write(*render, early ? safe : safe + "_b");
 }
 
 } // namespace game

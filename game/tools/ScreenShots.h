@@ -4,6 +4,7 @@
 #include <string>
 
 namespace pb {
+class RenderSystem;
 class World;
 }
 
@@ -31,6 +32,8 @@ class ScreenShots {
   private:
     /// Lets a full-screen ad end (and its shield go) first; false when the app quit.
     bool WaitForNoAd(const std::function<bool()>& runFrame);
+    /// Writes what is drawn now as "<number>_<name>.png" in the folder and counts it.
+    void Write(pb::RenderSystem& render, const std::string& name);
 
     pb::World& world_;
     std::filesystem::path dir_;
