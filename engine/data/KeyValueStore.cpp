@@ -46,6 +46,7 @@ struct KeyValueStore::Impl {
     OpenFailure openFailure = OpenFailure::None;
     // A full disk fails every write in a row: the log names the first of them and the end.
     bool writesFailing = false;
+    bool checkpointFailing = false;
 
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -136,7 +137,23 @@ struct KeyValueStore::Impl {
         }
         if (writesFailing) log::Info("KeyValueStore {}: writes succeed again", path);
         writesFailing = false;
+        Checkpoint();
         return true;
+    }
+
+    // Copies the log into the database file after every write, so the file alone always holds
+    // the last write (the browser keeps files, not a process), and the next write starts the log
+    // from its beginning: the log never grows past the largest single write, and the space it
+    // holds stays the game's, so a save of the same size always has room on a full disk.
+    // A checkpoint that cannot finish (the file cannot grow) leaves the write safe in the log.
+    bool Checkpoint() {
+        int logFrames = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        const bool done = rc == SQLITE_OK && copied == logFrames;
+        if (!done && !checkpointFailing)
+            log::Warning("KeyValueStore {}: the log could not be copied into the file yet: {}", path, Error());
+        checkpointFailing = !done;
+        return done;
     }
 
     // Steps the read statement for `key`: true with the row loaded when the key has `kind`.
@@ -167,6 +184,7 @@ bool KeyValueStore::Open(const std::string& path) {
     s.path = path;
     s.openFailure = OpenFailure::None;
     s.writesFailing = false;
+    s.checkpointFailing = false;
     std::string failure;
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
@@ -295,7 +313,8 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::Flush() {
     if (!IsOpen()) return;
-    if (!impl_->Exec("PRAGMA wal_checkpoint(TRUNCATE)")) impl_->Fail("flush", "*");
+    // The log keeps its size: the room it holds is the next save's (see Checkpoint).
+    if (!impl_->Checkpoint()) impl_->Fail("flush", "*");
 }
 
 void KeyValueStore::SetSizeLimit(int64_t bytes) {

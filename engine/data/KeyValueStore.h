@@ -46,6 +46,8 @@ public:
     void Delete(std::string_view key);
     void DeleteAll();
     /// Moves committed writes from the write-ahead log into the database file and syncs it.
+    /// Every write does this already; Flush is for a write that could not finish it (a full
+    /// disk). The log file keeps its size, as room for the next write.
     void Flush();
     /// Caps the database file at about `bytes` (0: no cap); writes beyond it fail as on a full
     /// disk. For quotas and for tests of a full disk.

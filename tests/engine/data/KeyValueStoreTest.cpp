@@ -3,11 +3,13 @@
 #include "engine/core/Log.h"
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <string>
 #include <variant>
 #include <vector>
@@ -136,18 +138,33 @@ TEST_F(KeyValueStoreTest, OpeningAnotherFileClosesTheFirst) {
     EXPECT_EQ(store.GetInt("first"), 1);
 }
 
-TEST_F(KeyValueStoreTest, UsesTheWriteAheadLogAndFlushCheckpointsIt) {
+TEST_F(KeyValueStoreTest, EveryWriteReachesTheDatabaseFileItself) {
     KeyValueStore store;
     ASSERT_TRUE(store.Open(path_));
     EXPECT_EQ(QueryText("PRAGMA journal_mode"), "wal");
-    store.SetString("garden", std::string(5000, 'x'));
     const fs::path wal = path_ + "-wal";
+    const fs::path copyDir = dir_ / "copy";
+    fs::create_directory(copyDir);
+    // The browser keeps the files as they are between two frames: the database file without its
+    // log must hold each write, texts as long as a garden and ints alike.
+    for (int i = 0; i < 30; ++i) {
+        const std::string text = std::to_string(i) + std::string(size_t(i) * 400, 'x');
+        ASSERT_TRUE(store.SetString("garden", text));
+        ASSERT_TRUE(store.SetInt("coins", i));
+        fs::copy_file(path_, copyDir / "prefs.db", fs::copy_options::overwrite_existing);
+        KeyValueStore copy;
+        ASSERT_TRUE(copy.Open((copyDir / "prefs.db").string()));
+        EXPECT_EQ(copy.GetString("garden"), text) << i;
+        EXPECT_EQ(copy.GetInt("coins", -1), i) << i;
+        copy.Close();
+        fs::remove_all(copyDir);
+        fs::create_directory(copyDir);
+    }
+    // The log is started again at every write, so it stays the size of the largest one.
     ASSERT_TRUE(fs::exists(wal));
-    EXPECT_GT(fs::file_size(wal), 0u);
-
+    EXPECT_LT(fs::file_size(wal), 12u * 4096) << "the log must not grow with the number of writes";
     store.Flush();
-    EXPECT_EQ(fs::file_size(wal), 0u);
-    EXPECT_EQ(QueryText("SELECT length(value) FROM kv WHERE key = 'garden'"), "5000");
+    EXPECT_EQ(QueryText("SELECT length(value) FROM kv WHERE key = 'garden'"), std::to_string(2 + 29 * 400));
 }
 
 TEST_F(KeyValueStoreTest, StoreThatCannotOpenIsEmptyAndLogsOnce) {
@@ -264,4 +281,79 @@ TEST_F(KeyValueStoreTest, WritesPastTheSizeLimitFailUntilThereIsRoomAgain) {
     EXPECT_TRUE(store.SetString("garden", big));
     EXPECT_EQ(store.GetString("garden"), big);
     EXPECT_TRUE(capture.Contains("writes succeed again"));
+}
+
+namespace {
+
+// A small tmpfs of its own, mounted for one test: the only way to fill a disk for real without
+// filling the machine's. Needs the right to mount (root); elsewhere the test is skipped.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at, const char* size) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+    // Writes a file until the disk is full; what is left is only what the store holds.
+    void FillUp() {
+        std::FILE* f = std::fopen((at_ / "filler").c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        const std::string chunk(1024, 'f');
+        while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+        std::FILE* g = std::fopen((at_ / "filler2").c_str(), "ab");
+        if (g) {
+            while (std::fputc('f', g) != EOF && std::fflush(g) == 0) {
+            }
+            std::fclose(g);
+        }
+    }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST_F(KeyValueStoreTest, OnAFullDiskASaveFitsWheneverThePreviousOneOfItsSizeDid) {
+    SmallDisk disk(dir_ / "disk", "512k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const std::string path = (dir_ / "disk" / "prefs.db").string();
+    // A small record, one of a garden's size and one spread over several overflow pages.
+    for (const size_t size : {200u, 3000u, 20000u}) {
+        SCOPED_TRACE(size);
+        fs::remove(dir_ / "disk" / "filler");
+        fs::remove(dir_ / "disk" / "filler2");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(path + suffix);
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(path));
+        const auto record = [size](int i) {
+            std::string text = std::to_string(i) + ":";
+            text.resize(size, char('a' + i % 26));
+            return text;
+        };
+        // A few saves first, as a game's first minutes make them, then the disk fills up.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(store.SetString("Data", record(i)));
+            ASSERT_TRUE(store.SetInt("coins", i));
+        }
+        disk.FillUp();
+        log::Capture capture;
+        for (int i = 3; i < 300; ++i) {
+            ASSERT_TRUE(store.SetString("Data", record(i))) << "save " << i << " found no room";
+            ASSERT_TRUE(store.SetInt("coins", i)) << "save " << i << " found no room";
+        }
+        store.Flush();
+        store.Close();
+        ASSERT_TRUE(store.Open(path)) << "the store opens again on the full disk";
+        EXPECT_EQ(store.GetString("Data"), record(299));
+        EXPECT_EQ(store.GetInt("coins"), 299);
+    }
 }
