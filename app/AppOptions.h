@@ -23,6 +23,7 @@ struct AppOptions {
     std::vector<int> checkLevelNumbers;
     float jitter = 0; ///< above 0: the level check's hand check
     int tries = 20;
+    std::vector<float> shotAt; ///< with --check-levels and --screenshot: pictures of play at these seconds
     int autoplay = 0;
     double gardenPace = 0; ///< minutes of garden time to measure; 0: off
     std::string levelSheet; ///< write the start frame of every level into this PNG

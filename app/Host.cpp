@@ -285,6 +285,8 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         check.levels = options.checkLevelNumbers;
         check.jitter = options.jitter;
         check.tries = options.tries;
+        check.shotAt = options.shotAt;
+        check.shotFile = options.screenshot;
         if (options.seedGiven) check.seed = options.seed;
         code = game::RunLevelCheck(host.world(), check, [&host, &shots](float seconds) {
             const bool more = host.RunFrame(seconds);

@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 5.0f));
     cli.add_option("--tries", o.tries, "With --check-levels --jitter: replays per level (default 20)")
         ->check(CLI::Range(1, 1000));
+    cli.add_option("--shot-at", o.shotAt,
+                   "With --check-levels and --screenshot: also picture each level's replay at these seconds "
+                   "after it was shown (FILE_L<level>_<seconds>.png)")
+        ->expected(1, -1);
     cli.add_flag("--check-content", o.checkContent,
                  "Check every table, level file and setting of the content folder and exit (1 on a problem)");
     cli.add_option("--solve-level", o.solveLevel,

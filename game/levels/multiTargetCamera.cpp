@@ -50,7 +50,8 @@ glm::vec2 BandNdc(glm::vec2 screen, ScreenBand band) {
 
 /// Heights at which the corners stay inside the band for a half-view slope `t` (tan of half
 /// the field of view): every corner at depth d shows at (y − camera) ÷ (d·t).
-glm::vec2 Heights(const std::array<glm::vec3, 8>& corners, float cameraZ, glm::vec2 ndc, float t) {
+template <class Points>
+glm::vec2 Heights(const Points& corners, float cameraZ, glm::vec2 ndc, float t) {
     float lowest = -1e9f, highest = 1e9f;
     for (const glm::vec3& p : corners) {
         const float d = std::max(0.1f, p.z - cameraZ);
@@ -72,21 +73,38 @@ pb::RectF OnScreen(const pb::GameObject* element, glm::vec2 screen) {
     return pb::RectF{placed.x * scale, placed.y * scale, placed.width * scale, placed.height * scale};
 }
 
-void AddMeshes(pb::Bounds& bounds, const pb::GameObject& root, glm::vec3 shift = glm::vec3(0)) {
+/// The corners of every mesh (and counter text) under `root`, each pushed out by the board
+/// margin in x and y. Corners, not one box: a box round the pot's deep shelf and the board's
+/// top would frame a near corner high above the board that nothing fills.
+void AddMeshes(std::vector<glm::vec3>& points, const pb::GameObject& root, glm::vec3 shift = glm::vec3(0)) {
+    auto add = [&points](const pb::Bounds& local, const glm::mat4& m, glm::vec3 at) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        const auto corners = Corners(local);
+        std::array<glm::vec3, 8> world;
+        for (size_t i = 0; i < 8; ++i) {
+            world[i] = glm::vec3(m * glm::vec4(corners[i], 1)) + at;
+            lo = glm::min(lo, world[i]);
+            hi = glm::max(hi, world[i]);
+        }
+        const glm::vec3 mid = (lo + hi) * 0.5f;
+        for (glm::vec3 p : world) {
+            p.x += p.x < mid.x ? -kBoardMargin : kBoardMargin;
+            p.y += p.y < mid.y ? -kBoardMargin : kBoardMargin;
+            points.push_back(p);
+        }
+    };
     std::vector<pb::MeshFilter*> filters;
     root.GetComponentsInChildren(filters);
-    for (const pb::MeshFilter* f : filters) {
-        if (!f->mesh || f->mesh->bounds().empty) continue;
-        const glm::mat4& m = f->transform().localToWorld();
-        for (const glm::vec3& c : Corners(f->mesh->bounds())) bounds.Add(glm::vec3(m * glm::vec4(c, 1)) + shift);
-    }
+    for (const pb::MeshFilter* f : filters)
+        if (f->mesh && !f->mesh->bounds().empty) add(f->mesh->bounds(), f->transform().localToWorld(), shift);
     std::vector<pb::TextMesh*> texts;
     root.GetComponentsInChildren(texts);
     for (const pb::TextMesh* t : texts) {
         // A counter's text is a line or two high around its point.
-        const glm::vec3 at = t->transform().position() + shift;
-        bounds.Add(at - glm::vec3(t->size, t->size * 0.6f, 0));
-        bounds.Add(at + glm::vec3(t->size, t->size * 0.6f, 0));
+        pb::Bounds text;
+        text.Add(-glm::vec3(t->size, t->size * 0.6f, 0));
+        text.Add(glm::vec3(t->size, t->size * 0.6f, 0));
+        add(text, glm::mat4(1), t->transform().position() + shift);
     }
 }
 
@@ -94,9 +112,15 @@ void AddMeshes(pb::Bounds& bounds, const pb::GameObject& root, glm::vec3 shift =
 
 BoardFraming FrameBoard(const pb::Bounds& board, float cameraX, float cameraZ, glm::vec2 screen, ScreenBand band,
                         float sidePixels) {
+    if (board.empty) return {};
+    const auto c = Corners(board);
+    return FrameBoard(std::vector<glm::vec3>(c.begin(), c.end()), cameraX, cameraZ, screen, band, sidePixels);
+}
+
+BoardFraming FrameBoard(const std::vector<glm::vec3>& corners, float cameraX, float cameraZ, glm::vec2 screen,
+                        ScreenBand band, float sidePixels) {
     BoardFraming f;
-    if (board.empty || screen.x <= 0 || screen.y <= 0 || band.top <= band.bottom) return f;
-    const auto corners = Corners(board);
+    if (corners.empty() || screen.x <= 0 || screen.y <= 0 || band.top <= band.bottom) return f;
     const glm::vec2 ndc = BandNdc(screen, band);
     const float aspect = screen.x / screen.y;
     const float side = std::max(0.05f, 1 - 2 * sidePixels / screen.x);
@@ -127,6 +151,12 @@ glm::vec2 HeightsKeepingBoard(const pb::Bounds& board, float cameraZ, glm::vec2 
     return Heights(Corners(board), cameraZ, BandNdc(screen, band), std::tan(glm::radians(fieldOfView) * 0.5f));
 }
 
+glm::vec2 HeightsKeepingBoard(const std::vector<glm::vec3>& points, float cameraZ, glm::vec2 screen, ScreenBand band,
+                              float fieldOfView) {
+    if (points.empty() || screen.y <= 0) return glm::vec2(1, 0);
+    return Heights(points, cameraZ, BandNdc(screen, band), std::tan(glm::radians(fieldOfView) * 0.5f));
+}
+
 ScreenBand LevelScreenBand(pb::World& world, glm::vec2 screen, bool startHint) {
     ScreenBand band{0, screen.y};
     GameC* game = GameC::Instance();
@@ -147,7 +177,13 @@ ScreenBand LevelScreenBand(pb::World& world, glm::vec2 screen, bool startHint) {
                 below(panel->gameObject().Find(name));
         if (UIForm* coins = menu->CoinsForm.Get())
             for (const auto& child : coins->gameObject().children()) below(child.get());
-        if (startHint) above(menu->tapToPin.Get());
+        // The start hint bounds the band on the side of the screen it stands on.
+        if (startHint) {
+            const pb::GameObject* hint = menu->tapToPin.Get();
+            const pb::RectF r = OnScreen(hint, screen);
+            if (r.height > 0 && r.y + r.height * 0.5f > screen.y * 0.5f) below(hint);
+            else if (r.height > 0) above(hint);
+        }
     }
     if (const AdOverlay* ads = world.FindComponent<AdOverlay>(true)) above(ads->gameObject().Find("Banner"));
     const float edge = kEdgeShare * screen.y;
@@ -156,8 +192,8 @@ ScreenBand LevelScreenBand(pb::World& world, glm::vec2 screen, bool startHint) {
     return band;
 }
 
-pb::Bounds LevelBoardBounds(const BallGameScene& scene) {
-    pb::Bounds b;
+std::vector<glm::vec3> LevelBoardPoints(const BallGameScene& scene) {
+    std::vector<glm::vec3> b;
     for (const auto& h : scene.Balls)
         if (const Ball* ball = h.Get()) AddMeshes(b, ball->gameObject());
     auto control = [&b](const pb::GameObject& g) {
@@ -171,10 +207,12 @@ pb::Bounds LevelBoardBounds(const BallGameScene& scene) {
     if (const Box* pot = scene.Box.Get()) AddMeshes(b, pot->gameObject());
     // The glass board every level stands in (docs/level-format.md).
     if (const pb::GameObject* board = scene.gameObject().Find("Board")) AddMeshes(b, *board);
-    if (!b.empty) {
-        b.min -= glm::vec3(kBoardMargin, kBoardMargin, 0);
-        b.max += glm::vec3(kBoardMargin, kBoardMargin, 0);
-    }
+    return b;
+}
+
+pb::Bounds LevelBoardBounds(const BallGameScene& scene) {
+    pb::Bounds b;
+    for (const glm::vec3& p : LevelBoardPoints(scene)) b.Add(p);
     return b;
 }
 
@@ -185,7 +223,7 @@ void multiTargetCamera::FrameLevel(const BallGameScene& scene, float playZoom) {
     playZoom_ = playZoom;
     const glm::vec2 screen(c->targetSize());
     framedScreen_ = screen;
-    const pb::Bounds board = LevelBoardBounds(scene);
+    const std::vector<glm::vec3> board = LevelBoardPoints(scene);
     const glm::vec3 at = transform().position();
     follow_ = at;
     followVelocity_ = glm::vec3(0);
@@ -194,10 +232,13 @@ void multiTargetCamera::FrameLevel(const BallGameScene& scene, float playZoom) {
     if (f.fieldOfView <= 0) return;
     transform().SetPosition(glm::vec3(at.x, f.y, at.z));
     c->fieldOfView = f.fieldOfView;
-    // In play the view widens (never narrows) and the follow keeps the board in the band; the
-    // hint bar is gone by then.
-    minZoom = maxZoom = std::max(playZoom, f.fieldOfView);
-    const glm::vec2 keep = HeightsKeepingBoard(board, at.z, screen, LevelScreenBand(world(), screen, false), maxZoom);
+    // Play keeps the start's frame, the board as big as the band allows, so no control moves
+    // away from a finger when play starts; the follow keeps the board in the band. The band of
+    // play (hint bar gone) is framed instead when the start's hint took room from it.
+    const ScreenBand playBand = LevelScreenBand(world(), screen, false);
+    const BoardFraming p = FrameBoard(board, at.x, at.z, screen, playBand, kEdgeShare * screen.x);
+    minZoom = maxZoom = p.fieldOfView > 0 ? p.fieldOfView : std::max(playZoom, f.fieldOfView);
+    const glm::vec2 keep = HeightsKeepingBoard(board, at.z, screen, playBand, maxZoom);
     const float low = keep.x <= keep.y ? keep.x : f.y, high = keep.x <= keep.y ? keep.y : f.y;
     extentMin_ = minPos;
     extentMax_ = maxPos;

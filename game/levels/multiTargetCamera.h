@@ -34,19 +34,28 @@ struct BoardFraming {
 /// `screen` pixels, inside `band` and clear of the screen's sides by `sidePixels`.
 BoardFraming FrameBoard(const pb::Bounds& board, float cameraX, float cameraZ, glm::vec2 screen, ScreenBand band,
                         float sidePixels);
+/// The same for a board given as the points that must show.
+BoardFraming FrameBoard(const std::vector<glm::vec3>& points, float cameraX, float cameraZ, glm::vec2 screen,
+                        ScreenBand band, float sidePixels);
 /// The camera heights at which `board` stays inside `band` with field of view `fieldOfView`:
 /// x lowest, y highest (x > y when no height keeps it inside).
 glm::vec2 HeightsKeepingBoard(const pb::Bounds& board, float cameraZ, glm::vec2 screen, ScreenBand band,
                               float fieldOfView);
+glm::vec2 HeightsKeepingBoard(const std::vector<glm::vec3>& points, float cameraZ, glm::vec2 screen, ScreenBand band,
+                              float fieldOfView);
 
 /// The screen band the level's board may use: between the bottom of the top bar (the level
 /// panel's title, stage strip and buttons, the coin counter) and the top of the banner and,
-/// while a level waits for its start pin (`startHint`), the "Pull the pin to start!" bar. Laid
+/// while a level waits for its start pin (`startHint`), the "Pull the pin to start!" bar on the
+/// side it stands on (it stands in the top bar, so today it takes nothing more). Laid
 /// out for `screen` the way the UI lays them out, whether they are up yet or not.
 ScreenBand LevelScreenBand(pb::World& world, glm::vec2 screen, bool startHint);
 
 /// What a player must see of a level: its balls, its controls (their rings, stops and travel),
-/// the start pin, and the pot with its counter.
+/// the start pin, the pot with its counter and the glass board, as the corners of each part
+/// with a small margin.
+std::vector<glm::vec3> LevelBoardPoints(const BallGameScene& scene);
+/// The box round LevelBoardPoints.
 pb::Bounds LevelBoardBounds(const BallGameScene& scene);
 
 enum class TargetsMode : int { Bound = 0, MassCenter = 1 };
@@ -86,8 +95,9 @@ public:
     float ZoomGoal() const;
 
     /// Places the camera for the start of `scene`: the whole board inside the screen's safe
-    /// band. The zoom of play becomes `playZoom` or the start's, whichever is wider, and the
-    /// follow is held to the heights that keep the board inside the band at that zoom.
+    /// band. The zoom of play is the one that shows the board as big as the band of play allows
+    /// (`playZoom` only when no framing can be had), and the follow is held to the heights that
+    /// keep the board inside that band at that zoom.
     void FrameLevel(const BallGameScene& scene, float playZoom);
     /// Lets the follow range back out to `SetExtent`'s (the close-up on the pot after a win).
     void ReleaseBand();

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace game {
@@ -56,6 +57,26 @@ constexpr float kAdSeconds = 30;
 constexpr float kSolverSettleSeconds = 12;
 /// Seconds of play drawn before a level's picture is taken for the contact sheet.
 constexpr float kSheetSettleSeconds = 0.3f;
+
+/// The pictures the plain check takes of a level's replay (LevelCheckOptions::shotAt).
+struct ShotPlan {
+    std::vector<float> at;
+    std::string file;
+    int level = 0;
+    size_t next = 0;
+};
+ShotPlan gShots;
+
+void TakeDueShots(pb::World& world, float now) {
+    auto* render = world.GetSystem<pb::RenderSystem>();
+    while (render && gShots.next < gShots.at.size() && now >= gShots.at[gShots.next]) {
+        const std::filesystem::path f(gShots.file);
+        const std::filesystem::path out = f.parent_path() / fmt::format("{}_L{}_{:.1f}{}", f.stem().string(), gShots.level,
+                                                                       gShots.at[gShots.next], f.extension().string());
+        if (render->Screenshot(out.string())) pb::log::Info("Screenshot written to {}", out.string());
+        ++gShots.next;
+    }
+}
 
 void Print(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -311,6 +332,7 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
         }
         const bool blocked = overlays && overlays->Handle(player.FreeFinger());
         if (!blocked && camera) player.Tick(*input, *camera, now);
+        TakeDueShots(world, now);
         const double before = world.clock().time();
         if (!runFrame(pacing.Next())) {
             r.kind = LevelResult::Kind::Quit;
@@ -498,6 +520,8 @@ int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppF
     const bool byHand = options.jitter > 0;
     int failed = 0;
     for (int level : list) {
+        gShots = ShotPlan{byHand || options.shotFile.empty() ? std::vector<float>{} : options.shotAt, options.shotFile, level};
+        std::sort(gShots.at.begin(), gShots.at.end());
         bool quit = false;
         const bool ok = byHand ? CheckByHand(world, *game, level, options, runFrame, quit)
                                : CheckOnce(world, *game, level, runFrame, quit);

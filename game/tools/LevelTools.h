@@ -26,6 +26,10 @@ struct LevelCheckOptions {
     int tries = 20;
     /// Seed of the hand check; a level's tries depend only on it, the level and the try.
     uint64_t seed = 1;
+    /// With a file: pictures of each level's plain replay at these seconds after it was shown,
+    /// written next to it as <stem>_L<level>_<seconds>.png (a designer's look at play).
+    std::vector<float> shotAt;
+    std::string shotFile;
 };
 
 /// The share of tries of the hand check a level's solution must win (and its mistake lose).
