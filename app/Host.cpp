@@ -241,10 +241,16 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     fs::path dataDir;
     try {
         dataDir = pb::ResolveDataDir(options.dataDir);
-        pb::log::Init((pb::EnsureSubdir(dataDir, "logs") / "pinbloom.log").string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pinbloom: %s\n", e.what());
         return 2;
+    }
+    // The log is for whoever looks into a problem later; a folder it cannot go to costs the
+    // player nothing, so the game plays on and logs to the terminal only.
+    try {
+        pb::log::Init((pb::EnsureSubdir(dataDir, "logs") / "pinbloom.log").string());
+    } catch (const std::exception& e) {
+        pb::log::Warning("{}; the log goes to the terminal only", e.what());
     }
     if (!options.lang.empty()) pb::SetLanguageOverride(options.lang);
 

@@ -146,7 +146,8 @@ int PrintSave(const std::filesystem::path& dataDir) {
 
 int ResetSave(const std::filesystem::path& dataDir) {
     pb::KeyValueStore store;
-    if (!OpenStore(store, dataDir)) {
+    if (!OpenStore(store, dataDir) || store.IsReadOnly()) {
+        store.Close();
         // Whatever the file holds, a reset asks for a fresh record.
         std::error_code ec;
         for (const char* suffix : {"", "-wal", "-shm"})

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,7 @@ struct KeyValueStore::Impl {
     // A full disk fails every write in a row: the log names the first of them and the end.
     bool writesFailing = false;
     bool checkpointFailing = false;
+    bool readOnly = false;
 
     std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -100,13 +102,7 @@ struct KeyValueStore::Impl {
         }
         if (mode != "wal")
             log::Warning("KeyValueStore {}: write-ahead log unavailable, journal is {}", path, mode);
-        const bool ready =
-            Exec("PRAGMA synchronous=NORMAL") && Exec(kSchema) &&
-            Prepare("SELECT kind, value FROM kv WHERE key = ?1", &get) &&
-            Prepare("INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
-                    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                    &set) &&
-            Prepare("DELETE FROM kv WHERE key = ?1", &remove) && Prepare("DELETE FROM kv", &removeAll);
+        const bool ready = Exec("PRAGMA synchronous=NORMAL") && Exec(kSchema) && PrepareStatements();
         if (!ready) {
             if (Damaged()) openFailure = OpenFailure::Damaged;
             return Error();
@@ -118,7 +114,50 @@ struct KeyValueStore::Impl {
         return "";
     }
 
+    // Statements the store runs; on a read-only file the writes are prepared too and fail
+    // when run, as writes to a full disk do.
+    bool PrepareStatements() {
+        return Prepare("SELECT kind, value FROM kv WHERE key = ?1", &get) &&
+               Prepare("INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       &set) &&
+               Prepare("DELETE FROM kv WHERE key = ?1", &remove) && Prepare("DELETE FROM kv", &removeAll);
+    }
+
+    // A file the game cannot write (read-only, a disk too full for the log files, a folder in
+    // the log's place) still holds the player's game: it is read as it stands. Without the
+    // log files SQLite can only read the database file itself ("immutable"), which holds every
+    // write since each one is checkpointed.
+    bool OpenReadOnly() {
+        for (const bool immutable : {false, true}) {
+            const std::string uri = "file:" + UriPath(path) + (immutable ? "?immutable=1" : "");
+            if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                PrepareStatements() && PagesIntact()) {
+                sqlite3_busy_timeout(db, 2000);
+                readOnly = true;
+                return true;
+            }
+            Close();
+        }
+        return false;
+    }
+
+    static std::string UriPath(const std::string& file) {
+        std::string out;
+        for (const unsigned char c : file) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            } else {
+                out += char(c);
+            }
+        }
+        return out;
+    }
+
     void Close() {
+        readOnly = false;
         for (sqlite3_stmt** stmt : {&get, &set, &remove, &removeAll}) {
             sqlite3_finalize(*stmt);
             *stmt = nullptr;
@@ -193,9 +232,16 @@ bool KeyValueStore::Open(const std::string& path) {
         failure = s.Setup();
     if (failure.empty()) return true;
     if (s.openFailure == OpenFailure::None) s.openFailure = OpenFailure::Unavailable;
+    s.Close();
+    std::error_code ec;
+    if (s.openFailure == OpenFailure::Unavailable && std::filesystem::is_regular_file(path, ec) && s.OpenReadOnly()) {
+        log::Error("KeyValueStore {}: cannot open for writing: {}; the file is read as it stands and nothing will "
+                   "be saved",
+                   path, failure);
+        return true;
+    }
     log::Error("KeyValueStore {}: cannot open: {}{}", path, failure,
                s.openFailure == OpenFailure::Damaged ? "" : "; nothing will be saved");
-    s.Close();
     return false;
 }
 
@@ -257,6 +303,10 @@ bool KeyValueStore::IsOpen() const {
     return impl_ && impl_->db;
 }
 
+bool KeyValueStore::IsReadOnly() const {
+    return impl_ && impl_->db && impl_->readOnly;
+}
+
 bool KeyValueStore::Has(std::string_view key) {
     if (!IsOpen()) return false;
     Impl& s = *impl_;
@@ -312,7 +362,7 @@ void KeyValueStore::DeleteAll() {
 }
 
 void KeyValueStore::Flush() {
-    if (!IsOpen()) return;
+    if (!IsOpen() || impl_->readOnly) return;
     // The log keeps its size: the room it holds is the next save's (see Checkpoint).
     if (!impl_->Checkpoint()) impl_->Fail("flush", "*");
 }

@@ -23,7 +23,9 @@ public:
     KeyValueStore(KeyValueStore&&) noexcept;
     KeyValueStore& operator=(KeyValueStore&&) noexcept;
 
-    /// Opens (creating if needed) the store at `path`, closing any store open before.
+    /// Opens (creating if needed) the store at `path`, closing any store open before. A file
+    /// that exists but cannot be opened for writing is opened read-only (`IsReadOnly`): it reads
+    /// as it stands and every write fails. False when nothing could be opened.
     bool Open(const std::string& path);
     /// Opens the store at `path`; a file that is damaged (not a database, or pages that fail
     /// SQLite's quick check) is renamed to `<path>.damaged-<UTC date-time>` with its log files,
@@ -32,6 +34,8 @@ public:
     OpenFailure lastOpenFailure() const;
     void Close();
     bool IsOpen() const;
+    /// Open, but only for reading: `lastOpenFailure` says why writing was refused.
+    bool IsReadOnly() const;
 
     /// True when the key holds a value of either kind.
     bool Has(std::string_view key);

@@ -36,6 +36,10 @@ SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
     data_ = std::move(loaded);
 }
 
+bool SaveLoadSystem::SaveFailing() const {
+    return failing_ || !store_.IsOpen() || store_.IsReadOnly();
+}
+
 void SaveLoadSystem::KeepLoadedTextAside(const std::string& why) {
     pb::log::Error("Saved record {}; the original text is kept under \"{}\"", why, CorruptKey);
     if (keptAside_ || loaded_.empty()) return;

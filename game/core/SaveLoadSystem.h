@@ -28,8 +28,9 @@ class SaveLoadSystem {
     bool Save();
     /// Fresh record in memory and in the store.
     void ClearAll();
-    /// The last write failed: the record lives in memory only until a save succeeds.
-    bool SaveFailing() const { return failing_; }
+    /// The last write failed, or the store cannot be written at all (read-only or not open):
+    /// the record lives in memory only until a save succeeds.
+    bool SaveFailing() const;
     /// Copies the text the record was loaded from to CorruptKey (once), when a part of the game
     /// finds a value in it that it cannot use and drops it: the next save would lose it.
     void KeepLoadedTextAside(const std::string& why);

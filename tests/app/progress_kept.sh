@@ -51,6 +51,22 @@ damaged-store)
     chmod 0444 "$data/prefs.db"
     "$pinbloom" --reset-save --data-dir "$data" >/dev/null 2>&1 || fail "--reset-save failed on a read-only store"
     ;;
+unwritable-store)
+    # Two levels won, then the store's log file cannot be made (a folder in its place) and the
+    # logs folder is a file: the game plays the player's level 3 and keeps the record as it was.
+    "$pinbloom" --headless --autoplay 2 --data-dir "$data" >/dev/null 2>&1 || fail "the first run failed"
+    "$pinbloom" --print-save --data-dir "$data" 2>/dev/null | grep -q '"Level":3,' || fail "two wins did not save level 3"
+    rm -rf "$data/logs" "$data"/prefs.db-*
+    touch "$data/logs"
+    mkdir "$data/prefs.db-wal"
+    cp "$data/prefs.db" "$data/original"
+    out="$("$pinbloom" --headless --frames 30 --data-dir "$data" 2>&1)" || fail "the game refused to start: $out"
+    grep -q "Load Lvl: 3" <<<"$out" || fail "the game did not play the saved level: $out"
+    grep -q "nothing will be saved" <<<"$out" || fail "no word that nothing is saved: $out"
+    grep -q "log goes to the terminal" <<<"$out" || fail "no word about the log: $out"
+    cmp -s "$data/prefs.db" "$data/original" || fail "the record on disk changed"
+    "$pinbloom" --print-save --data-dir "$data" 2>/dev/null | grep -q '"Level":3,' || fail "--print-save cannot read it"
+    ;;
 *)
     fail "unknown check $check"
     ;;

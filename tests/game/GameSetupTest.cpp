@@ -34,12 +34,14 @@
 #include "game/garden/FlowerStand.h"
 #include "game/garden/Flower.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 #include <fstream>
 #include <tuple>
 #include <iterator>
 #include <memory>
+#include <unistd.h>
 
 using namespace game;
 
@@ -361,6 +363,63 @@ TEST_F(GameRun, AFullDiskKeepsTheRecordInMemoryAndSaysSoUntilASaveSucceeds) {
     EXPECT_EQ(Stored().Coins, 500) << "the next save writes what was kept in memory";
     EXPECT_FALSE(Stored().Technical);
     EXPECT_EQ(Notice().Shown(), "");
+}
+
+TEST_F(GameRun, AStoreThatCannotBeWrittenIsReadAsThePlayersGameAndSaysSo) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        // Spoils the data folder after an earlier run left its record there; false: not here.
+        bool (*spoil)(const testsupport::SmallDisk& disk, const fs::path& folder);
+    } cases[] = {
+        {"a folder where the store's log file belongs",
+         [](const testsupport::SmallDisk&, const fs::path& folder) {
+             return fs::create_directory(folder / "prefs.db-wal");
+         }},
+        {"a read-only store",
+         [](const testsupport::SmallDisk& disk, const fs::path& folder) {
+             if (geteuid() == 0) return disk.MakeReadOnly();
+             fs::permissions(folder / "prefs.db", fs::perms::owner_read);
+             return true;
+         }},
+        {"a full disk at start-up",
+         [](const testsupport::SmallDisk& disk, const fs::path&) {
+             if (!disk.mounted()) return false;
+             disk.FillUp();
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::SmallDisk disk(dir.path(), "4m");
+        StoreRecord(R"({"Level":27,"Coins":900,"Technical":false,"FirstGame":false})");
+        for (const char* sub : {"analytics", "logs"})
+            fs::create_directories(dir.path() / sub);
+        std::ifstream before(dir.path() / "prefs.db", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(before), {});
+        if (!c.spoil(disk, dir.path())) {
+            std::printf("skipped here (needs root): %s\n", c.what);
+            continue;
+        }
+        pb::log::Capture log;
+        ASSERT_TRUE(Launch());
+        Frames(3);
+        EXPECT_TRUE(log.Contains("Load Lvl: 27")) << "the player's game is played, not a new one";
+        EXPECT_EQ(Game().Coins(), 900);
+        EXPECT_EQ(Notice().Shown(), SaveNotice::kCannotSave) << "from the first frame on";
+        Game().AddCoins(10);
+        Frames(2);
+        EXPECT_EQ(Game().Coins(), 910) << "play goes on in memory";
+        EXPECT_EQ(Notice().Shown(), SaveNotice::kCannotSave);
+        Quit();
+        std::ifstream after(dir.path() / "prefs.db", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes) << "the record on disk is untouched";
+        if (geteuid() != 0) fs::permissions(dir.path() / "prefs.db", fs::perms::owner_all);
+        if (!disk.mounted()) {
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                fs::remove_all(e.path());
+        }
+    }
 }
 
 TEST_F(GameRun, ALevelBelowOneInTheRecordPlaysLevelOne) {

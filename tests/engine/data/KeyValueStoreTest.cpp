@@ -1,6 +1,7 @@
 #include "engine/data/KeyValueStore.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/SmallDisk.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include <iterator>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
+#include <unistd.h>
 #include <string>
 #include <variant>
 #include <vector>
@@ -283,53 +284,14 @@ TEST_F(KeyValueStoreTest, WritesPastTheSizeLimitFailUntilThereIsRoomAgain) {
     EXPECT_TRUE(capture.Contains("writes succeed again"));
 }
 
-namespace {
-
-// A small tmpfs of its own, mounted for one test: the only way to fill a disk for real without
-// filling the machine's. Needs the right to mount (root); elsewhere the test is skipped.
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& at, const char* size) : at_(at) {
-        fs::create_directories(at_);
-        mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-    // Writes a file until the disk is full; what is left is only what the store holds.
-    void FillUp() {
-        std::FILE* f = std::fopen((at_ / "filler").c_str(), "ab");
-        ASSERT_NE(f, nullptr);
-        const std::string chunk(1024, 'f');
-        while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size() && std::fflush(f) == 0) {
-        }
-        std::fclose(f);
-        std::FILE* g = std::fopen((at_ / "filler2").c_str(), "ab");
-        if (g) {
-            while (std::fputc('f', g) != EOF && std::fflush(g) == 0) {
-            }
-            std::fclose(g);
-        }
-    }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-};
-
-} // namespace
-
 TEST_F(KeyValueStoreTest, OnAFullDiskASaveFitsWheneverThePreviousOneOfItsSizeDid) {
-    SmallDisk disk(dir_ / "disk", "512k");
+    testsupport::SmallDisk disk(dir_ / "disk", "512k");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
     const std::string path = (dir_ / "disk" / "prefs.db").string();
     // A small record, one of a garden's size and one spread over several overflow pages.
     for (const size_t size : {200u, 3000u, 20000u}) {
         SCOPED_TRACE(size);
-        fs::remove(dir_ / "disk" / "filler");
-        fs::remove(dir_ / "disk" / "filler2");
+        disk.Empty();
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(path + suffix);
         KeyValueStore store;
@@ -355,5 +317,67 @@ TEST_F(KeyValueStoreTest, OnAFullDiskASaveFitsWheneverThePreviousOneOfItsSizeDid
         ASSERT_TRUE(store.Open(path)) << "the store opens again on the full disk";
         EXPECT_EQ(store.GetString("Data"), record(299));
         EXPECT_EQ(store.GetInt("coins"), 299);
+    }
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenIsReadAsItStands) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        // Spoils the store's folder after a good store was written there; false: not possible here.
+        bool (*spoil)(const testsupport::SmallDisk& disk, const fs::path& folder);
+    } cases[] = {
+        {"a folder where the log file belongs",
+         [](const testsupport::SmallDisk&, const fs::path& folder) {
+             return fs::create_directory(folder / "prefs.db-wal");
+         }},
+        {"a read-only disk",
+         [](const testsupport::SmallDisk& disk, const fs::path& folder) {
+             if (geteuid() == 0) return disk.MakeReadOnly();
+             fs::permissions(folder / "prefs.db", fs::perms::owner_read | fs::perms::group_read);
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         }},
+        {"a full disk at start-up",
+         [](const testsupport::SmallDisk& disk, const fs::path&) {
+             if (!disk.mounted()) return false;
+             disk.FillUp();
+             return true;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = dir_ / ("disk" + std::to_string(n++));
+        testsupport::SmallDisk disk(at, "1m");
+        const fs::path folder = disk.mounted() ? at : at / "plain";
+        fs::create_directories(folder);
+        const std::string path = (folder / "prefs.db").string();
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.Open(path));
+            ASSERT_TRUE(store.SetString("Data", R"({"Level":27})"));
+            ASSERT_TRUE(store.SetInt("tt", 1));
+        }
+        const std::string bytes = ReadAll(path);
+        if (!c.spoil(disk, folder)) {
+            std::printf("skipped here (needs root): %s\n", c.what);
+            continue;
+        }
+        log::Capture capture;
+        KeyValueStore store;
+        const KeyValueStore::Recovery r = store.OpenRecovering(path);
+        EXPECT_TRUE(r.open);
+        EXPECT_TRUE(r.movedAside.empty()) << "a sound file is never moved aside";
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.GetString("Data"), R"({"Level":27})") << "the player's game is read";
+        EXPECT_EQ(store.GetInt("tt"), 1);
+        EXPECT_FALSE(store.SetString("Data", "{}"));
+        EXPECT_FALSE(store.SetInt("tt", 2));
+        store.Flush();
+        EXPECT_TRUE(capture.Contains("read as it stands")) << "the log says why nothing is saved";
+        store.Close();
+        EXPECT_EQ(ReadAll(path), bytes) << "the file is left as it was";
+        if (!root) fs::permissions(folder, fs::perms::owner_all);
     }
 }
