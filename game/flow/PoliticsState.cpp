@@ -83,8 +83,10 @@ void PoliticsState::onGDPRConsentClosed(bool startGame) {
     if (!game) return;
     pb::kits::ConsentKit* consent = Consent();
     const auto answer = consent ? consent->GetSectionAnswer(AdsSection) : pb::kits::ConsentAnswer::None;
-    game->SaveLoadSystem().Save();
+    // The answer is recorded before the save, so it is kept at once: a game stopped before the
+    // next save would otherwise forget it while the consent kit, which asks only once, keeps it.
     game->SaveLoadSystem().Data().AdsPersonalization = answer == pb::kits::ConsentAnswer::Yes;
+    game->SaveLoadSystem().Save();
     if (KitServices* kits = GameKits()) kits->ads().SetHasUserConsent(game->SaveLoadSystem().Data().AdsPersonalization);
     if (startGame) State::Start<PlaingState>();
 }

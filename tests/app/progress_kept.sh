@@ -51,6 +51,24 @@ damaged-store)
     chmod 0444 "$data/prefs.db"
     "$pinbloom" --reset-save --data-dir "$data" >/dev/null 2>&1 || fail "--reset-save failed on a read-only store"
     ;;
+consent-killed)
+    # Consent rules apply: the terms and the ad question come up and the headless game says yes
+    # to both. Killed at once after the answer, the record must hold it: the question never
+    # comes again.
+    cp -r "$PINBLOOM_CONTENT" "$data/content"
+    sed -i 's|"consentDialogState": [0-9]|"consentDialogState": 1|' "$data/content/settings.json"
+    PINBLOOM_CONTENT="$data/content" "$pinbloom" --headless --data-dir "$data" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 400); do
+        grep -qs "ads: user consent given" "$data/logs/pinbloom.log" && break
+        sleep 0.01
+    done
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    grep -qs "ads: user consent given" "$data/logs/pinbloom.log" || fail "the consent question was never answered"
+    saved="$("$pinbloom" --print-save --data-dir "$data" 2>/dev/null)"
+    grep -q '"AdsPersonalization":true' <<<"$saved" || fail "the consent answer was lost by the kill: $(grep -o "\"AdsPersonalization\":[a-z]*" <<<"$saved")"
+    ;;
 unwritable-store)
     # Two levels won, then the store's log file cannot be made (a folder in its place) and the
     # logs folder is a file: the game plays the player's level 3 and keeps the record as it was.

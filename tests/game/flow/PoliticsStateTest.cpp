@@ -82,6 +82,10 @@ TEST_F(Politics, TheAdConsentComesUpWhenTheAdKitIsReadyAndItsAnswerReachesTheKit
         EXPECT_TRUE(State::CurrentIs<PlaingState>());
         EXPECT_EQ(w.Record().AdsPersonalization, keepOn);
         EXPECT_EQ(w.kits->ads().HasUserConsent(), std::optional<bool>(keepOn));
+        // Stopped right after the answer, with no save of its own on the way out (a kill): the
+        // dialog does not come again, so the answer must be in the stored record already.
+        w.Restart();
+        EXPECT_EQ(w.Record().AdsPersonalization, keepOn) << "the answer is saved when it is given";
     }
 }
 
@@ -97,6 +101,8 @@ TEST_F(Politics, WithTheAdKitReadyPlayWaitsForTheConsentAnswer) {
     w.kits->consent().Confirm();
     EXPECT_TRUE(State::CurrentIs<PlaingState>());
     EXPECT_TRUE(w.Record().AdsPersonalization);
+    w.Restart();
+    EXPECT_TRUE(w.Record().AdsPersonalization) << "the answer is saved when it is given";
 }
 
 TEST_F(Politics, WhereConsentRulesDoNotApplyNoQuestionIsAsked) {
