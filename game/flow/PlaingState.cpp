@@ -43,6 +43,7 @@ pb::Routine PlaingState::CheckEndGame(pb::Handle<BallGameScene> scene) {
             State::Start<LoseState>();
             co_return;
         case WinConditions::None:
+            scene->WatchStall();
             break;
         }
         co_await pb::NextFrame{};

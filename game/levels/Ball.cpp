@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,6 +12,7 @@
 #include "game/levels/FlowerCore.h"
 #include "game/levels/LevelServices.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace game {
@@ -165,12 +167,28 @@ pb::Routine Ball::ScaleCollider() {
 
 void Ball::OnContactBegin(const pb::ContactInfo& contact) {
     if (!contact.other) return;
+    const pb::Handle<pb::Collider> with(contact.other);
+    std::erase_if(touching_, [](const Contact& c) { return !c.collider; });
+    if (std::none_of(touching_.begin(), touching_.end(), [&](const Contact& c) { return c.collider == with; }))
+        touching_.push_back(Contact{with, contact.point});
     Ball* other = BallOf(*contact.other);
     if (!Static) {
         if (!other) levels::PlaySound(SoundCollection::ball_down);
         return;
     }
     if (other && !other->Static) Wake();
+}
+
+void Ball::OnContactEnd(const pb::ContactInfo& contact) {
+    const pb::Handle<pb::Collider> with(contact.other);
+    std::erase_if(touching_, [&](const Contact& c) { return !c.collider || c.collider == with; });
+}
+
+void Ball::Nudge(glm::vec3 change) {
+    pb::Rigidbody* body = rb.Get();
+    if (!body) return;
+    body->WakeUp();
+    body->SetVelocity(body->velocity() + change);
 }
 
 void Ball::Wake() {

@@ -5,8 +5,10 @@
 #include "game/levels/BallsScheme.h"
 
 #include <memory>
+#include <vector>
 
 namespace pb {
+class Collider;
 class MeshRenderer;
 class Rigidbody;
 class SphereCollider;
@@ -66,11 +68,24 @@ public:
     void InitNewBallClose();
 
     void OnContactBegin(const pb::ContactInfo& contact) override;
+    void OnContactEnd(const pb::ContactInfo& contact) override;
+
+    /// A body or piece of the board the ball touches now, and where they first met.
+    struct Contact {
+        pb::Handle<pb::Collider> collider;
+        glm::vec3 point{0.0f};
+    };
+    /// What the ball rests on or leans against (the stall watch reads it).
+    const std::vector<Contact>& Touching() const { return touching_; }
+    /// Wakes the ball and adds `change` to its velocity: the stall watch's nudge.
+    void Nudge(glm::vec3 change);
 
 private:
     pb::Routine ScaleCollider();
     pb::SphereCollider* FindSphereVolume() const;
     void Wake();
+
+    std::vector<Contact> touching_;
 };
 
 /// The Ball a collider belongs to (on its object or its body's object), or null.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Templates.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -93,6 +94,7 @@ void BallGameScene::Init() {
     if (game::Box* box = Box.Get()) box->Init();
 
     ActiveBalls.clear();
+    stall_.Reset();
     if (game::Field* field = Field.Get()) field->Init();
     started = false;
     WaterLavaActive();
@@ -251,6 +253,11 @@ WinConditions BallGameScene::CheckWin() {
         if (flower && flower->PotTarget) follower->AddTarget(*flower->PotTarget.Get());
     }
     return WinConditions::Win;
+}
+
+void BallGameScene::WatchStall() {
+    const auto* input = world().GetSystem<pb::InputSystem>();
+    stall_.Tick(*this, world().clock().deltaTime(), input && input->touchCount() > 0);
 }
 
 void BallGameScene::OnControls(bool on) {

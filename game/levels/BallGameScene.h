@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/data/TemplateRef.h"
 #include "game/core/GameScene.h"
+#include "game/levels/StallWatch.h"
 
 #include <array>
 #include <vector>
@@ -90,6 +91,10 @@ public:
     void OnBallDestroyFunc(Ball& ball);
     void CheckLostBalls();
     WinConditions CheckWin();
+    /// Once a frame of play after the win check: nudges balls stranded on the board and asks
+    /// for a restart when nothing the player can do will free them (StallWatch).
+    void WatchStall();
+    StallWatch& stallWatch() { return stall_; }
     void OnControls(bool on);
     void UpdateZzeroPlane();
     /// Switches the backdrop's water and lava cameras and pictures on exactly when the level
@@ -104,6 +109,7 @@ public:
     void OnDestroy() override;
 
 private:
+    StallWatch stall_;
     glm::vec3 worldGravity_{0.0f};
     bool gravitySet_ = false;
 };

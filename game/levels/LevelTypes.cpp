@@ -145,7 +145,8 @@ void RegisterTurningControls() {
         .Field("gateDownLeft", &CircleGate::gateDownLeft)
         .Field("gateDownRight", &CircleGate::gateDownRight)
         .Field("gateDownOpen", &CircleGate::gateDownOpen)
-        .Field("gateUpOpen", &CircleGate::gateUpOpen);
+        .Field("gateUpOpen", &CircleGate::gateUpOpen)
+        .Field("openAngle", &CircleGate::openAngle);
     ComponentSchemas::Register<CircleRotate>("CircleRotate")
         .Field("Direction", &CircleRotate::Direction)
         .Field("Clockwise", &CircleRotate::Clockwise)

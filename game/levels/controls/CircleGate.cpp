@@ -13,7 +13,7 @@ glm::quat AboutZ(float degrees) { return pb::EulerToQuat({0, 0, degrees}); }
 
 // The upper wings open upwards (left turns +a, right -a), the lower ones downwards.
 void CircleGate::SetPair(bool up, bool open, bool animate) {
-    const float a = open ? kOpenAngle : 0;
+    const float a = open ? openAngle : 0;
     pb::GameObject* left = (up ? gateUpLeft : gateDownLeft).Get();
     pb::GameObject* right = (up ? gateUpRight : gateDownRight).Get();
     const glm::quat l = AboutZ(up ? a : -a), r = AboutZ(up ? -a : a);

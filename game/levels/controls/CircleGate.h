@@ -24,6 +24,9 @@ public:
     glm::vec3 startPoint{0.0f};
     bool gateDownOpen = false;
     bool gateUpOpen = false;
+    /// How far each wing swings open (degrees); a gate whose open lower wings would leave a gap
+    /// balls can arch over opens wider.
+    float openAngle = kOpenAngle;
 
     void Init() override;
     bool Interactable() const override { return interactable; }
