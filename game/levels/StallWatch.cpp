@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace game {
 
@@ -76,12 +77,15 @@ bool StallWatch::StillOperable(const GameElement& element) {
     return true;
 }
 
-StallWatch::Support StallWatch::SupportOf(const BallGameScene& scene, const Ball& ball) {
+StallWatch::Support StallWatch::SupportOf(const BallGameScene& scene, const Ball& ball, std::string* control) {
     // The balls leaning on each other are one pile: it waits when any of it touches a control.
     std::vector<const Ball*> pile{&ball};
     for (size_t i = 0; i < pile.size(); ++i) {
         const Ball* b = pile[i];
-        if (InMagnetReach(scene, b->transform().position())) return Support::Control;
+        if (InMagnetReach(scene, b->transform().position())) {
+            if (control) *control = "a magnet's reach";
+            return Support::Control;
+        }
         for (const Ball::Contact& c : b->Touching()) {
             const pb::Collider* other = c.collider.Get();
             if (!other || !Live(*other)) continue;
@@ -89,8 +93,10 @@ StallWatch::Support StallWatch::SupportOf(const BallGameScene& scene, const Ball
                 if (next->IsAlive() && std::find(pile.begin(), pile.end(), next) == pile.end()) pile.push_back(next);
                 continue;
             }
-            if (const GameElement* control = ControlOf(*other); control && StillOperable(*control))
+            if (const GameElement* c = ControlOf(*other); c && StillOperable(*c)) {
+                if (control) *control = c->gameObject().name();
                 return Support::Control;
+            }
         }
     }
     return Support::Board;
@@ -101,6 +107,7 @@ void StallWatch::Reset() {
     rest_ = 0;
     untouched_ = 0;
     nudgedThisRest_ = false;
+    sinceNudge_ = 0;
     nudges_ = 0;
     SetPulse(false);
 }
@@ -139,15 +146,22 @@ void StallWatch::Tick(BallGameScene& scene, float dt, bool touched) {
     bool resting = true;
     for (const auto& h : scene.ActiveBalls)
         if (Ball* ball = h.Get()) resting = AtRest(Entry(*ball)) && resting;
+    sinceNudge_ += dt;
     if (!resting) {
+        SetPulse(false);
+        // The nudge's own stir is not the level moving again: the clock runs on through it.
+        if (nudgedThisRest_ && sinceNudge_ < kNudgeSettle) {
+            rest_ += dt;
+            return;
+        }
         rest_ = 0;
         nudgedThisRest_ = false;
-        SetPulse(false);
         return;
     }
     rest_ += dt;
     if (rest_ >= kNudgeAfter && !nudgedThisRest_) {
         nudgedThisRest_ = true;
+        sinceNudge_ = 0;
         Nudge(scene);
     }
     if (rest_ >= kPulseAfter && untouched_ >= kPulseAfter && !pulsing_) {
@@ -160,9 +174,15 @@ void StallWatch::Tick(BallGameScene& scene, float dt, bool touched) {
 }
 
 void StallWatch::Nudge(const BallGameScene& scene) {
+    int waiting = 0;
+    std::string on;
     for (const auto& h : scene.ActiveBalls) {
         Ball* ball = h.Get();
-        if (!ball || SupportOf(scene, *ball) != Support::Board) continue;
+        if (!ball) continue;
+        if (SupportOf(scene, *ball, &on) != Support::Board) {
+            ++waiting;
+            continue;
+        }
         Resting& r = Entry(*ball);
         if (r.nudged >= kMaxNudges) continue;
         ++r.nudged;
@@ -180,6 +200,7 @@ void StallWatch::Nudge(const BallGameScene& scene) {
         r.anchor = p;
     }
     if (nudges_ > 0) pb::log::Info("stall: nudged the balls resting on the board ({} so far)", nudges_);
+    if (waiting > 0) pb::log::Info("stall: {} ball(s) wait for the player (on {})", waiting, on);
 }
 
 void StallWatch::SetPulse(bool on) {

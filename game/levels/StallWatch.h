@@ -2,6 +2,7 @@
 #include "engine/core/Handle.h"
 
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -13,8 +14,8 @@ class GameElement;
 /// The net under a level whose balls came to rest where nothing will move them (perched on a
 /// corner, arched over a gap, piled on a ledge): once every ball in play has rested for
 /// `kNudgeAfter` seconds of play, the balls that rest on fixed pieces of the board get a small
-/// nudge; after `kPulseAfter` seconds at rest with no touch the level panel's restart button
-/// pulses. Balls that rest on a control the player can still work (a closed pin, a switch, a
+/// nudge; after `kPulseAfter` seconds at rest (the nudge's stir included) with no touch the
+/// level panel's restart button pulses while balls stay stranded. Balls that rest on a control the player can still work (a closed pin, a switch, a
 /// magnet's reach) wait for the player and are never moved: the level's rules stay as they are.
 class StallWatch {
 public:
@@ -25,6 +26,9 @@ public:
     static constexpr float kJiggle = 0.05f;
     /// How often one ball is nudged in one level.
     static constexpr int kMaxNudges = 3;
+    /// For this long after a nudge the balls it stirred still count as resting: a nudge that
+    /// frees nothing does not put off the restart.
+    static constexpr float kNudgeSettle = 2;
     /// The nudge: a velocity change sideways (off the corner it sits on) and up.
     static constexpr float kNudgeSide = 1.4f;
     static constexpr float kNudgeUp = 1.2f;
@@ -48,7 +52,8 @@ public:
 
     /// What holds `ball` (one of `scene`'s balls in play) where it rests, the balls it leans on
     /// taken with it: a pile on a closed pin waits for the pin.
-    static Support SupportOf(const BallGameScene& scene, const Ball& ball);
+    /// `control`, when given, is told what it waits on.
+    static Support SupportOf(const BallGameScene& scene, const Ball& ball, std::string* control = nullptr);
     /// Whether `element` (one of the level's controls) can still be worked by the player.
     static bool StillOperable(const GameElement& element);
 
@@ -67,6 +72,7 @@ private:
     float rest_ = 0;
     float untouched_ = 0;
     bool nudgedThisRest_ = false;
+    float sinceNudge_ = 0;
     bool pulsing_ = false;
     int nudges_ = 0;
 };
