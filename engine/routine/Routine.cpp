@@ -43,14 +43,14 @@ RoutineTask* TaskOf(std::coroutine_handle<Routine::promise_type> h) {
 void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
     if (RoutineTask* t = TaskOf(h)) {
         t->wait = WaitKind::NextFrame;
-        t->waitFrame = t->runner->tickCount();
+        t->waitFrame = t->runner->frame();
     }
 }
 
 void Seconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
     if (RoutineTask* t = TaskOf(h)) {
         t->wait = WaitKind::Seconds;
-        t->waitFrame = t->runner->tickCount();
+        t->waitFrame = t->runner->frame();
         t->deadline = t->runner->clock().time() + (this->t > 0 ? this->t : 0);
     }
 }
@@ -58,7 +58,7 @@ void Seconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) noex
 void RealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
     if (RoutineTask* tk = TaskOf(h)) {
         tk->wait = WaitKind::RealSeconds;
-        tk->waitFrame = tk->runner->tickCount();
+        tk->waitFrame = tk->runner->frame();
         tk->deadline = tk->runner->clock().unscaledTime() + (t > 0 ? t : 0);
     }
 }
@@ -66,10 +66,12 @@ void RealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
 void Until::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
     if (RoutineTask* t = TaskOf(h)) {
         t->wait = WaitKind::Until;
-        t->waitFrame = t->runner->tickCount();
+        t->waitFrame = t->runner->frame();
         t->until = std::move(pred);
     }
 }
+
+uint64_t RoutineRunner::frame() const { return clock_.frameCount(); }
 
 RoutineRunner::~RoutineRunner() {
     for (auto& t : tasks_) t->root = Routine();
@@ -98,12 +100,16 @@ RoutineId RoutineRunner::Start(Routine r, const void* owner) {
 
 bool RoutineRunner::Ready(const RoutineTask& t) const {
     if (t.done || t.killRequested) return false;
+    // A wait belongs to the frame it started in, wherever in that frame it started (Update, a
+    // fixed step, a contact callback, a click, or between frames): only a later frame's pass
+    // resumes it.
+    const bool laterFrame = frame() > t.waitFrame;
     switch (t.wait) {
     case WaitKind::None: return true;
-    case WaitKind::NextFrame: return ticks_ > t.waitFrame;
-    case WaitKind::Seconds: return ticks_ > t.waitFrame && clock_.time() >= t.deadline;
-    case WaitKind::RealSeconds: return ticks_ > t.waitFrame && clock_.unscaledTime() >= t.deadline;
-    case WaitKind::Until: return ticks_ > t.waitFrame && (!t.until || t.until());
+    case WaitKind::NextFrame: return laterFrame;
+    case WaitKind::Seconds: return laterFrame && clock_.time() >= t.deadline;
+    case WaitKind::RealSeconds: return laterFrame && clock_.unscaledTime() >= t.deadline;
+    case WaitKind::Until: return laterFrame && (!t.until || t.until());
     }
     return false;
 }
@@ -118,7 +124,6 @@ void RoutineRunner::Resume(RoutineTask& t) {
 }
 
 void RoutineRunner::Tick() {
-    ++ticks_;
     ++walking_;
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -139,7 +139,8 @@ public:
 
     /// Runs `r` at once up to its first wait; returns 0 when it finished right away.
     RoutineId Start(Routine r, const void* owner);
-    /// Resumes every routine whose wait is over; routines started meanwhile wait for the next tick.
+    /// Resumes every routine whose wait is over, once per frame; a wait started in this frame
+    /// (before, during or after this pass) waits for a later frame's pass.
     void Tick();
     /// Ends the owner's routines silently (no code after their current wait runs). A routine
     /// that is being resumed right now is ended when its resume returns.
@@ -150,7 +151,8 @@ public:
     size_t CountOwned(const void* owner) const;
 
     const Clock& clock() const { return clock_; }
-    uint64_t tickCount() const { return ticks_; }
+    /// The frame a wait started now belongs to: the clock's frame count.
+    uint64_t frame() const;
 
 private:
     void Resume(RoutineTask& task);
@@ -161,7 +163,6 @@ private:
     const Clock& clock_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
     uint64_t nextId_ = 0;
-    uint64_t ticks_ = 0;
     int walking_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/engine/input/InputTestSupport.h"
+#include "tests/engine/scene/FrameWaiter.h"
 
 using namespace pb;
 using namespace inputtest;
@@ -193,4 +194,20 @@ TEST_F(Router, TypedTextGoesToTheFocusedFieldAndBackOrAPressElsewhereEndsTheEdit
     input->InjectBack();
     Step();
     EXPECT_EQ(backs, 1);
+}
+
+// A press on a world object and a click on a UI button: waits started in either resume in the
+// frame after the touch, not in the touch's own frame.
+TEST_F(Router, AWaitStartedByATouchResumesInTheNextFrame) {
+    Probe* box = WorldBox("Box", {0, 0, 200, 200});
+    auto* pressWaiter = box->gameObject().AddComponent<pb::test::FrameWaiter>();
+    box->onDown = [&](Probe&) { pressWaiter->StartBoth(); };
+    GameObject* b = UiBox("Button", {540, 960}, {300, 150});
+    auto* clickWaiter = b->AddComponent<pb::test::FrameWaiter>();
+    b->AddComponent<Button>()->onClick.Subscribe([&] { clickWaiter->StartBoth(); });
+    Tap({100, 100});
+    Tap({540, 960});
+    Step();
+    pb::test::ExpectEachResumedTheNextFrame(*pressWaiter);
+    pb::test::ExpectEachResumedTheNextFrame(*clickWaiter);
 }

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "tests/engine/scene/FrameWaiter.h"
 
 #include <algorithm>
 #include <string>
@@ -35,6 +36,26 @@ TEST_F(Triggers, EnterOnceStayEveryStepExitOnce) {
     // A trigger never pushes.
     EXPECT_FLOAT_EQ(rb->velocity().x, 3.0f);
     EXPECT_EQ(probe->begins + potProbe->begins, 0);
+}
+
+// Contact and trigger hooks run inside the fixed step, before the frame's routine pass: waits
+// started there still belong to this frame.
+TEST_F(Triggers, AWaitStartedInAPhysicsHookResumesInTheNextFrame) {
+    Floor();
+    GameObject* pot = Box("pot", {3, 0.5f, 0}, {1, 1, 1}, true);
+    auto* potProbe = pot->AddComponent<Probe>();
+    auto* triggerWaiter = pot->AddComponent<FrameWaiter>();
+    potProbe->onEnter = [&](Probe&, Collider&) { triggerWaiter->StartBoth(); };
+    GameObject* ball = Ball({0, 2, 0});
+    auto* ballProbe = ball->AddComponent<Probe>();
+    auto* contactWaiter = ball->AddComponent<FrameWaiter>();
+    ballProbe->onBegin = [&](Probe&, const ContactInfo&) { contactWaiter->StartBoth(); };
+    ball->GetComponent<Rigidbody>()->SetVelocity({2, 0, 0});
+    Step(150);
+    ASSERT_GE(potProbe->enters, 1);
+    ASSERT_GE(ballProbe->begins, 1);
+    ExpectEachResumedTheNextFrame(*triggerWaiter);
+    ExpectEachResumedTheNextFrame(*contactWaiter);
 }
 
 TEST_F(Triggers, SleepingBallInsideKeepsStaying) {

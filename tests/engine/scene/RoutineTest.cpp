@@ -1,4 +1,5 @@
 #include "engine/scene/World.h"
+#include "tests/engine/scene/FrameWaiter.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -58,7 +59,55 @@ protected:
     Runner* r = obj->AddComponent<Runner>();
 };
 
+/// Starts its waiter's waits from one chosen hook, once, in the third frame.
+struct HookCaller : Component {
+    enum class Hook { Update, FixedUpdate, LateUpdate, Routine };
+    Hook hook = Hook::Update;
+    test::FrameWaiter* waiter = nullptr;
+    bool done = false;
+
+    void Update() override { From(Hook::Update); }
+    void FixedUpdate() override { From(Hook::FixedUpdate); }
+    void LateUpdate() override { From(Hook::LateUpdate); }
+    void Start() override { StartRoutine(EveryFrame()); }
+    Routine EveryFrame() {
+        for (;;) {
+            From(Hook::Routine);
+            co_await NextFrame{};
+        }
+    }
+    void From(Hook h) {
+        if (h != hook || done || world().clock().frameCount() != 3) return;
+        done = true;
+        waiter->StartBoth();
+    }
+};
+
 } // namespace
+
+TEST(RoutineContract, AWaitStartedAnywhereInAFrameResumesInTheNextFramesPass) {
+    using Hook = HookCaller::Hook;
+    for (Hook hook : {Hook::Update, Hook::FixedUpdate, Hook::LateUpdate, Hook::Routine}) {
+        SCOPED_TRACE(static_cast<int>(hook));
+        World world;
+        GameObject* g = world.CreateObject("caller");
+        auto* waiter = g->AddComponent<test::FrameWaiter>();
+        auto* caller = g->AddComponent<HookCaller>();
+        caller->hook = hook;
+        caller->waiter = waiter;
+        for (int i = 0; i < 6; ++i) world.Frame(1.0f / 60.0f);
+        test::ExpectEachResumedTheNextFrame(*waiter);
+    }
+}
+
+TEST(RoutineContract, AWaitStartedBetweenFramesResumesInTheNextFrame) {
+    World world;
+    auto* waiter = world.CreateObject("w")->AddComponent<test::FrameWaiter>();
+    world.Frame(1.0f / 60.0f);
+    waiter->StartBoth();
+    world.Frame(1.0f / 60.0f);
+    test::ExpectEachResumedTheNextFrame(*waiter);
+}
 
 TEST_F(Routines, StartRunsToFirstWaitAndSecondsNeverResumesInTheSameFrame) {
     r->StartRoutine(r->WaitThenMark(0));
@@ -91,6 +140,18 @@ TEST_F(Routines, DestroyingTheOwnerEndsItsRoutines) {
     r->StartRoutine(r->GuardedWait());
     world.Destroy(obj);
     Step(120);
+    EXPECT_EQ(world.routines().Count(), 0u);
+}
+
+TEST_F(Routines, DestroyingOneComponentEndsItsRoutinesAndLeavesItsNeighboursRunning) {
+    auto* neighbour = obj->AddComponent<Runner>();
+    r->StartRoutine(r->GuardedWait());
+    neighbour->StartRoutine(neighbour->WaitThenMark(0.5f));
+    world.Destroy(r);
+    EXPECT_EQ(world.routines().CountOwned(neighbour), 1u);
+    EXPECT_EQ(world.routines().Count(), 1u) << "the destroyed component's wait is gone at once";
+    Step(60);
+    EXPECT_EQ(neighbour->log, (std::vector<std::string>{"begin", "done"}));
     EXPECT_EQ(world.routines().Count(), 0u);
 }
 
