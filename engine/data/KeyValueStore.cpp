@@ -341,6 +341,23 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view def)
     return text ? std::string(text, size_t(sqlite3_column_bytes(get, 1))) : std::string();
 }
 
+std::string KeyValueStore::GetAnyAsText(std::string_view key) {
+    if (!IsOpen()) return {};
+    sqlite3_stmt* get = impl_->get;
+    ResetOnExit reset{get};
+    BindText(get, 1, key);
+    const int rc = sqlite3_step(get);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) impl_->Fail("read", key);
+        return {};
+    }
+    // Asking for the text converts a number into its digits; bytes come as they are.
+    const auto* text = sqlite3_column_type(get, 1) == SQLITE_BLOB
+                           ? static_cast<const char*>(sqlite3_column_blob(get, 1))
+                           : reinterpret_cast<const char*>(sqlite3_column_text(get, 1));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(get, 1))) : std::string();
+}
+
 bool KeyValueStore::SetString(std::string_view key, std::string_view text) {
     if (!IsOpen()) return false;
     sqlite3_stmt* set = impl_->set;

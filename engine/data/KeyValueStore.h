@@ -47,6 +47,9 @@ public:
     std::string GetString(std::string_view key, std::string_view def = "");
     /// True when the text was written.
     bool SetString(std::string_view key, std::string_view text);
+    /// The stored value as text whatever kind its row says (an int as its digits, raw bytes as
+    /// they are): for keeping an unusable value aside. Empty when the key is missing.
+    std::string GetAnyAsText(std::string_view key);
     void Delete(std::string_view key);
     void DeleteAll();
     /// Moves committed writes from the write-ahead log into the database file and syncs it.

@@ -1,6 +1,8 @@
 #include "game/core/SaveLoadData.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -39,17 +41,18 @@ class Reader {
     template <typename T> void Scalar(const char* key, T& out) {
         const Json* v = Find(key);
         if (!v) return;
-        if (!ReadValue(*v, out)) Replaced(key);
+        Note(ReadValue(*v, out), key);
     }
 
+    // One bad element loses that element only: it keeps its fresh value.
     template <typename T> void ScalarArray(const char* key, std::vector<T>& out) {
         const Json* v = Find(key);
         if (!v) return;
         if (!v->is_array()) return Replaced(key);
         std::vector<T> read;
-        for (const auto& e : *v) {
-            T value{};
-            if (!ReadValue(e, value)) return Replaced(key);
+        for (size_t i = 0; i < v->size(); ++i) {
+            T value = i < out.size() ? out[i] : T{};
+            Note(ReadValue((*v)[i], value), std::string(key) + "[" + std::to_string(i) + "]");
             read.push_back(value);
         }
         Pad(read, out);
@@ -85,26 +88,58 @@ class Reader {
     }
 
   private:
-    // A bool from a JSON bool; an integer from a JSON integer that fits the field.
-    template <typename T> static bool ReadValue(const Json& v, T& out) {
+    enum class Read { Exact, Converted, Bad };
+
+    // A bool from a JSON bool; an integer from a JSON integer that fits the field. The same
+    // value in another JSON type is read too (7.0 or "7" for 7, 0 and 1 or "true" for a flag):
+    // an edited or foreign text keeps its values. Anything else leaves `out` as it was.
+    template <typename T> static Read ReadValue(const Json& v, T& out) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!v.is_boolean()) return false;
-            out = v.get<bool>();
-            return true;
+            if (v.is_boolean()) {
+                out = v.get<bool>();
+                return Read::Exact;
+            }
+            if (v.is_number() && (v.get<double>() == 0.0 || v.get<double>() == 1.0)) {
+                out = v.get<double>() == 1.0;
+                return Read::Converted;
+            }
+            if (v.is_string() && (v.get_ref<const std::string&>() == "true" || v.get_ref<const std::string&>() == "false")) {
+                out = v.get_ref<const std::string&>() == "true";
+                return Read::Converted;
+            }
+            return Read::Bad;
         } else {
-            if (!v.is_number_integer()) return false;
             if (v.is_number_unsigned()) {
                 const auto u = v.get<uint64_t>();
-                if (u > uint64_t(std::numeric_limits<T>::max())) return false;
+                if (u > uint64_t(std::numeric_limits<T>::max())) return Read::Bad;
                 out = T(u);
-                return true;
+                return Read::Exact;
             }
-            const auto i = v.get<int64_t>();
-            if (i < int64_t(std::numeric_limits<T>::min()) || i > int64_t(std::numeric_limits<T>::max()))
-                return false;
-            out = T(i);
-            return true;
+            if (v.is_number_integer()) return InRange<T>(v.get<int64_t>(), out) ? Read::Exact : Read::Bad;
+            if (v.is_number_float()) {
+                const double d = v.get<double>();
+                // 2^63 bounds the 64-bit fields exactly; a double past it (or NaN) fails the test.
+                if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::trunc(d)) return Read::Bad;
+                return InRange<T>(int64_t(d), out) ? Read::Converted : Read::Bad;
+            }
+            if (v.is_string()) {
+                const std::string& text = v.get_ref<const std::string&>();
+                int64_t i = 0;
+                const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
+                if (ec != std::errc{} || end != text.data() + text.size() || text.empty()) return Read::Bad;
+                return InRange<T>(i, out) ? Read::Converted : Read::Bad;
+            }
+            return Read::Bad;
         }
+    }
+    template <typename T> static bool InRange(int64_t i, T& out) {
+        if (i < int64_t(std::numeric_limits<T>::min()) || i > int64_t(std::numeric_limits<T>::max())) return false;
+        out = T(i);
+        return true;
+    }
+    void Note(Read read, const std::string& key) {
+        if (read == Read::Bad) Replaced(key);
+        if (read == Read::Converted) result_.converted.push_back(prefix_ + key);
     }
 
     const Json* Find(const char* key) {

@@ -82,6 +82,9 @@ struct SaveLoadData {
         std::string error;                 ///< why the text could not be read at all
         std::vector<std::string> missing;  ///< fields absent from the text (they keep fresh values)
         std::vector<std::string> replaced; ///< fields dropped (wrong kind) or clamped into range
+        /// Fields whose value was read from another JSON type ("Level": 7.0 or "7" as 7, a flag
+        /// as 0 or 1): the value is kept, the text's form is not.
+        std::vector<std::string> converted;
     };
     /// Reads a stored text into `out` (which starts fresh); fields the text lacks keep their
     /// fresh values, arrays shorter than the fresh ones are padded so index users stay in range,

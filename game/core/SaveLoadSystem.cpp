@@ -17,9 +17,16 @@ std::string Joined(const std::vector<std::string>& names) {
 } // namespace
 
 SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
-    const std::string text = store_.GetString(DataKey, "");
+    std::string text = store_.GetString(DataKey, "");
     stored_ = text;
     loaded_ = text;
+    if (text.empty() && store_.Has(DataKey)) {
+        // A row that is not a text (an edited store): the record may still be in it, and the
+        // save that follows would overwrite it, so whatever it holds is kept aside first.
+        loaded_ = store_.GetAnyAsText(DataKey);
+        if (!loaded_.empty()) KeepLoadedTextAside("is not stored as a text");
+        text = loaded_;
+    }
     if (text.empty()) return;
     SaveLoadData loaded;
     const auto result = SaveLoadData::FromJson(text, loaded);
@@ -30,6 +37,11 @@ SaveLoadSystem::SaveLoadSystem(pb::KeyValueStore& store) : store_(store) {
     if (!result.replaced.empty()) {
         // The next save rewrites the record: the original must survive it.
         KeepLoadedTextAside("had fields that could not be kept as they were: " + Joined(result.replaced));
+    }
+    if (!result.converted.empty()) {
+        // The values are kept; the next save writes them in their own type, so the text as it
+        // was is kept too.
+        KeepLoadedTextAside("had values in another JSON type, read as the same values: " + Joined(result.converted));
     }
     if (!result.missing.empty())
         pb::log::Warning("Saved record lacked fields, fresh values used: {}", Joined(result.missing));

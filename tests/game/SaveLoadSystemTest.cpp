@@ -163,9 +163,17 @@ TEST_F(StoredRecord, APartlyWrongRecordIsKeptAsideClampedAndNamed) {
         std::vector<std::string> fields; // named in the log
         void (*check)(const SaveLoadData&);
     } cases[] = {
-        {R"({"Level":"31","Coins":40})", {"Level"}, [](const SaveLoadData& d) {
+        {R"({"Level":"31a","Coins":40})", {"Level"}, [](const SaveLoadData& d) {
              EXPECT_EQ(d.Level, 1);
              EXPECT_EQ(d.Coins, 40);
+         }},
+        {R"({"Level":7.5,"Coins":true,"Skins":1e300,"Technical":2,"FirstGame":"yes"})",
+         {"Level", "Coins", "Skins", "Technical", "FirstGame"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Level, 1) << "a fraction is not a level";
+             EXPECT_EQ(d.Coins, 0);
+             EXPECT_EQ(d.Skins, 0);
+             EXPECT_TRUE(d.Technical);
+             EXPECT_TRUE(d.FirstGame);
          }},
         {R"({"Coins":1.5,"Level":6})", {"Coins"}, [](const SaveLoadData& d) {
              EXPECT_EQ(d.Coins, 0);
@@ -222,4 +230,72 @@ TEST_F(StoredRecord, TextNestedTooDeepIsRefusedAsUnreadable) {
     SaveLoadData d;
     EXPECT_TRUE(SaveLoadData::FromJson(R"({"Level":5,"note":")" + std::string(500, '[') + R"("})", d).ok);
     EXPECT_EQ(d.Level, 5);
+}
+
+TEST_F(StoredRecord, ValuesInAnotherJsonTypeAreReadAndABadElementLosesOnlyItself) {
+    const struct {
+        std::string text;
+        std::vector<std::string> fields; // named in the log
+        void (*check)(const SaveLoadData&);
+    } cases[] = {
+        {R"({"Level":7.0,"Coins":1e3,"DateTime":-4.0})", {"Level", "Coins", "DateTime"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Level, 7);
+             EXPECT_EQ(d.Coins, 1000);
+             EXPECT_EQ(d.DateTime, -4);
+         }},
+        {R"({"Level":"31","LeykaTime":"30","Technical":0,"FirstGame":"false","RateUsShowed":1.0})",
+         {"Level", "LeykaTime", "Technical", "FirstGame", "RateUsShowed"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.Level, 31);
+             EXPECT_EQ(d.LeykaTime, 30);
+             EXPECT_FALSE(d.Technical);
+             EXPECT_FALSE(d.FirstGame);
+             EXPECT_TRUE(d.RateUsShowed);
+         }},
+        {R"({"PanelsStage":[1,"x",3,null,5],"Level":4})", {"PanelsStage[1]", "PanelsStage[3]"},
+         [](const SaveLoadData& d) {
+             ASSERT_EQ(d.PanelsStage.size(), 20u);
+             EXPECT_EQ(d.PanelsStage[0], 1);
+             EXPECT_EQ(d.PanelsStage[1], 0) << "the bad element takes its fresh value";
+             EXPECT_EQ(d.PanelsStage[2], 3) << "the elements around it are kept";
+             EXPECT_EQ(d.PanelsStage[4], 5);
+             EXPECT_EQ(d.Level, 4);
+         }},
+        {R"({"TutorialsShown":[true,{},true],"margeStage":[3,2.5,7.0],"ShopPanelsDataa":[{"panel":[2,[],4]}]})",
+         {"TutorialsShown[1]", "margeStage[1]", "margeStage[2]", "ShopPanelsDataa[0].panel[1]"},
+         [](const SaveLoadData& d) {
+             EXPECT_EQ(d.TutorialsShown, (std::vector<bool>{true, false, true, false}));
+             EXPECT_EQ(d.margeStage, (std::vector<int>{3, 0, 7, 0, 0, 0, 0, 0, 0}));
+             EXPECT_EQ(d.ShopPanelsDataa[0].panel[0], 2);
+             EXPECT_EQ(d.ShopPanelsDataa[0].panel[1], 0);
+             EXPECT_EQ(d.ShopPanelsDataa[0].panel[2], 4);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        store.DeleteAll();
+        store.SetString(SaveLoadSystem::DataKey, c.text);
+        pb::log::Capture log;
+        SaveLoadSystem system(store);
+        c.check(system.Data());
+        for (const std::string& field : c.fields)
+            EXPECT_TRUE(log.Contains(field)) << field;
+        // The next save writes the values in their own type: the text as it was is kept.
+        EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), c.text);
+        system.Save();
+        SaveLoadData back;
+        ASSERT_TRUE(SaveLoadData::FromJson(store.GetString(SaveLoadSystem::DataKey), back).ok);
+        EXPECT_EQ(back, system.Data()) << "what was read is what is saved";
+    }
+}
+
+TEST_F(StoredRecord, ARecordRowThatIsNotATextIsKeptAsideBeforeTheSaveOverwritesIt) {
+    store.SetInt(SaveLoadSystem::DataKey, 27);
+    pb::log::Capture log;
+    SaveLoadSystem system(store);
+    EXPECT_EQ(system.Data(), SaveLoadData{});
+    EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), "27");
+    EXPECT_TRUE(log.Contains("not stored as a text"));
+    system.Save();
+    EXPECT_EQ(store.GetString(SaveLoadSystem::DataKey), SaveLoadData{}.ToJson());
+    EXPECT_EQ(store.GetString(SaveLoadSystem::CorruptKey), "27") << "the old row outlives the save";
 }

@@ -381,3 +381,30 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeWrittenIsReadAsItStands) {
         if (!root) fs::permissions(folder, fs::perms::owner_all);
     }
 }
+
+TEST_F(KeyValueStoreTest, AnyValueCanBeReadAsTextWhateverItsKind) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(path_));
+        ASSERT_TRUE(store.SetString("text", "{\"Level\":3}"));
+        ASSERT_TRUE(store.SetInt("int", -42));
+    }
+    // Rows as an edited file may hold them: a kind the store never writes, bytes, a null.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES ('odd', 7, '{\"Level\":12}'), ('bytes', 1, x'410042'), "
+                           "('null', 1, NULL), ('real', 0, 2.5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(path_));
+    EXPECT_EQ(store.GetString("odd", "none"), "none") << "a kind the store does not know is no text";
+    const std::pair<const char*, std::string> cases[] = {
+        {"text", "{\"Level\":3}"}, {"int", "-42"}, {"odd", "{\"Level\":12}"},
+        {"bytes", std::string("A\0B", 3)}, {"null", ""}, {"real", "2.5"}, {"missing", ""},
+    };
+    for (const auto& [key, text] : cases)
+        EXPECT_EQ(store.GetAnyAsText(key), text) << key;
+}
