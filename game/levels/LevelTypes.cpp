@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "game/levels/Ball.h"
 #include "game/levels/BallGameScene.h"
+#include "game/levels/BoardLook.h"
 #include "game/levels/Box.h"
 #include "game/levels/Field.h"
 #include "game/levels/FlowerCore.h"
@@ -122,6 +123,10 @@ void RegisterControls() {
         .Field("capUp", &Zaslon::capUp)
         .Field("capDown", &Zaslon::capDown);
     ComponentSchemas::Register<PinShape>("PinShape").Field("rod", &PinShape::rod).Field("handle", &PinShape::handle);
+    ComponentSchemas::Register<BoardLook>("BoardLook")
+        .Field("style", &BoardLook::style)
+        .Field("backing", &BoardLook::backing)
+        .Field("frame", &BoardLook::frame);
     ComponentSchemas::Register<GlassWall>("GlassWall")
         .Field("size", &GlassWall::size)
         .Field("depth", &GlassWall::depth)

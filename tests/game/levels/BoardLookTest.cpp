@@ -1,0 +1,79 @@
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "game/levels/Ball.h"
+#include "game/levels/BallGameScene.h"
+#include "game/levels/BoardLook.h"
+#include "game/levels/LevelShapes.h"
+#include "tests/game/levels/LevelTestWorld.h"
+
+#include <gtest/gtest.h>
+
+using leveltest::LevelTestWorld;
+using namespace game;
+
+namespace {
+
+/// An upright outer wall of `length` centred at (x, y), as the level files lay them.
+void AddOuterWall(LevelTestWorld& w, const char* name, float x, float y, float length) {
+    pb::GameObject* g = w.world.CreateObject(name, w.root);
+    g->transform().SetLocalPosition({x, y, 0});
+    g->transform().SetLocalEulerAngles({0, 0, 90});
+    g->AddComponent<GlassWall>()->size = glm::vec2(length, 0.3f);
+}
+
+} // namespace
+
+TEST(BoardOpenings, AreTheSpansOfTheSidesNoOuterGlassCovers) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<const char*, float, float, float>> walls; // name, x, y, length
+        std::vector<BoardOpening> expected;
+    };
+    const std::vector<Case> cases = {
+        {"closed on both sides", {{"OuterLeft", -4.3f, 1.3f, 10.9f}, {"OuterRight", 4.3f, 1.3f, 10.9f}}, {}},
+        {"level 8's gaps on both sides",
+         {{"OuterLeft", -4.3f, 2.65f, 8.2f}, {"OuterLeft", -4.3f, -3.375f, 1.55f},
+          {"OuterRight", 4.3f, 2.65f, 8.2f}, {"OuterRight", 4.3f, -3.375f, 1.55f}},
+         {{-1, -2.6f, -1.45f}, {1, -2.6f, -1.45f}}},
+        {"a wall stopping short of the top leaves the top open", {{"OuterRight", 4.3f, -0.5f, 7.0f}, {"OuterLeft", -4.3f, 1.3f, 10.9f}},
+         {{1, 3.0f, 6.6f}}},
+        {"a gap narrower than a ball is no opening", {{"OuterLeft", -4.3f, 3.0f, 7.4f}, {"OuterLeft", -4.3f, -2.2f, 2.8f}, {"OuterRight", 4.3f, 1.3f, 10.9f}}, {}},
+        {"walls inside the board are not outer glass", {{"OuterLeft", -2.0f, 1.3f, 10.9f}, {"OuterRight", 4.3f, 1.3f, 10.9f}},
+         {{-1, -4.0f, 6.6f}}},
+    };
+    for (const Case& c : cases) {
+        LevelTestWorld w;
+        for (const auto& [name, x, y, length] : c.walls) AddOuterWall(w, name, x, y, length);
+        const std::vector<BoardOpening> found = FindBoardOpenings(*w.root, -4.0f, 6.6f);
+        ASSERT_EQ(found.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].side, c.expected[i].side) << c.what;
+            EXPECT_NEAR(found[i].low, c.expected[i].low, 1e-3f) << c.what;
+            EXPECT_NEAR(found[i].high, c.expected[i].high, 1e-3f) << c.what;
+        }
+    }
+}
+
+TEST(BoardOpenings, ABallThatLeftTheBoardFallsTowardsTheViewerAndOneInsideStaysInItsPlane) {
+    LevelTestWorld w;
+    AddOuterWall(w, "OuterLeft", -4.3f, 2.65f, 8.2f);
+    AddOuterWall(w, "OuterLeft", -4.3f, -3.375f, 1.55f);
+    AddOuterWall(w, "OuterRight", 4.3f, 1.3f, 10.9f);
+    Ball* out = w.AddBall({-4.9f, -2.0f, 0});
+    Ball* in = w.AddBall({-3.5f, -2.0f, 0});
+    pb::GameObject* board = w.world.CreateObject("Board", w.root);
+    board->transform().SetLocalPosition({0, -1.6f, 0});
+    pb::GameObject* backing = w.world.CreateObject("Backing", board);
+    backing->transform().SetLocalPosition({0, 0, 0.75f});
+    // Fields come after Awake here: wake it again with its pane to build the frame.
+    BoardLook* look = board->AddComponent<BoardLook>();
+    look->backing = backing;
+    look->Awake();
+    ASSERT_EQ(look->openings().size(), 1u);
+    EXPECT_NE(board->Find("Rails"), nullptr);
+    w.scene->ActiveBalls = {out, in};
+    for (Ball* b : {out, in}) b->GetComponent<pb::Rigidbody>()->SetConstraints(pb::RigidbodyConstraints::FreezePositionZ);
+    w.StepSeconds(0.5f);
+    EXPECT_LT(out->transform().position().z, -1.0f) << "the lost ball stays in the board's plane";
+    EXPECT_NEAR(in->transform().position().z, 0.0f, 1e-4f);
+}
