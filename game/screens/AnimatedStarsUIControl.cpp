@@ -28,9 +28,13 @@ void AnimatedStarsUIControl::SetStars(int count) {
     state_ = count;
     if (pb::Animator* a = animator.Get()) a->SetInteger("State", count);
     StopAllRoutines();
+    revealing_ = false;
     for (auto& star : stars)
         if (pb::GameObject* g = star.Get()) g->SetActive(false);
-    if (count > 0 && gameObject().activeInHierarchy()) StartRoutine(Reveal(count));
+    if (count > 0 && gameObject().activeInHierarchy()) {
+        revealing_ = true;
+        StartRoutine(Reveal(count));
+    }
 }
 
 pb::Routine AnimatedStarsUIControl::Reveal(int count) {
@@ -49,6 +53,7 @@ pb::Routine AnimatedStarsUIControl::Reveal(int count) {
         if (pb::GameObject* g = star.Get()) SetScale(*g, 1);
         co_await pb::Seconds{std::max(0.0f, interval - popTime)};
     }
+    revealing_ = false;
 }
 
 } // namespace game

@@ -26,11 +26,14 @@ public:
     void SetStars(int count);
     /// The count last set.
     int State() const { return state_; }
+    /// The stars set last are still popping in.
+    bool Revealing() const { return revealing_; }
 
 private:
     pb::Routine Reveal(int count);
 
     int state_ = 0;
+    bool revealing_ = false;
 };
 
 } // namespace game

@@ -55,7 +55,11 @@ void MetaForm::ShowInternal() {
     if (!game) return;
     SetText(nextButtonText, fmt::format("{}", game->Level()));
     FlowerStand* stand = Stand();
-    SetText(coinsText, fmt::format("{}", stand ? stand->CollectCoins() : 0));
+    const int earned = stand ? stand->CollectCoins() : 0;
+    SetText(coinsText, fmt::format("{}", earned));
+    // Nothing earned away: a welcome-back panel would offer to collect, or double, nothing.
+    // It goes unseen, as if collected, and leaves the garden (and its watering offer) free.
+    if (earned <= 0 && Shown(DalyForm)) CloseDaly();
     auto* storage = world().GetSystem<pb::StorageSystem>();
     tt = storage ? storage->store().GetInt(kTutorialKey, 0) : 0;
     if (game->Level() == kTutorialLevel && tt == 0) {
@@ -147,6 +151,9 @@ void MetaForm::Collect() {
 }
 
 void MetaForm::CollectX2() {
+    // Twice nothing is no offer: no ad is asked for it.
+    FlowerStand* earning = Stand();
+    if (!earning || earning->CollectCoins() <= 0) return;
     AdsHelper* ads = AdsHelper::Instance();
     if (!ads || !ads->IsRewardedReady("CollectX2")) return;
     pb::Handle<MetaForm> self(this);

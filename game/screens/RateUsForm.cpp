@@ -4,9 +4,11 @@
 #include "engine/scene/World.h"
 #include "game/core/GameC.h"
 #include "game/core/Saturate.h"
+#include "game/flow/MenuUI.h"
+#include "game/screens/WinForm.h"
+#include "game/services/KitServices.h"
 
 #include <algorithm>
-#include "game/services/KitServices.h"
 
 namespace game {
 
@@ -16,17 +18,38 @@ int64_t RateUsForm::NowSeconds() const {
     return ticks / pb::TimeSpan::TicksPerSecond;
 }
 
-void RateUsForm::Show() {
+bool RateUsForm::Allowed() const {
     GameC* game = GameC::Instance();
-    if (!game) return;
-    SaveLoadData& record = game->SaveLoadSystem().Data();
-    if (record.RateUsShowed) return;
-    if (record.Level < settings.MinLevelToShow) return;
+    if (!game) return false;
+    const SaveLoadData& record = game->SaveLoadSystem().Data();
+    if (record.RateUsShowed) return false;
+    if (record.Level < settings.MinLevelToShow) return false;
     // Measured in 64 bits: seconds since 2020 pass the record's int range in 2088, where the
     // saved time stops (the prompt then waits for nothing but its delay from that moment).
-    const int64_t now = NowSeconds();
-    if (record.RateUsLastShowTime > 0 && now - record.RateUsLastShowTime < settings.TimeDelay) return;
-    record.RateUsLastShowTime = std::max(ClampToInt(now), 0);
+    return !(record.RateUsLastShowTime > 0 && NowSeconds() - record.RateUsLastShowTime < settings.TimeDelay);
+}
+
+void RateUsForm::Show() {
+    if (!Allowed()) return;
+    // Over a win the request waits for the stars: the player sees what the level earned first.
+    // A win screen left before they land takes the request with it; the next win asks again.
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    auto* win = menu ? dynamic_cast<WinForm*>(menu->WinForm.Get()) : nullptr;
+    if (win && win->IsShown() && !win->StarsLanded()) {
+        pb::Handle<RateUsForm> self(this);
+        win->AfterStars([self] {
+            if (RateUsForm* form = self.Get()) form->Present();
+        });
+        return;
+    }
+    Present();
+}
+
+void RateUsForm::Present() {
+    GameC* game = GameC::Instance();
+    if (!game || !Allowed()) return;
+    game->SaveLoadSystem().Data().RateUsLastShowTime = std::max(ClampToInt(NowSeconds()), 0);
     UIForm::Show();
 }
 

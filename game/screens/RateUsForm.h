@@ -10,13 +10,14 @@ namespace game {
 struct RateUsSettings {
     /// The game's page in the application store.
     std::string GooglePlayURL;
-    int MinLevelToShow = 5;
+    int MinLevelToShow = 11;
     /// Seconds between two requests.
-    int TimeDelay = 86400;
+    int TimeDelay = 604800;
 };
 
 /// The request to rate the game: offered after every win, shown from MinLevelToShow on at
-/// most once per TimeDelay, never again once the player rated.
+/// most once per TimeDelay, never again once the player rated. Over a win screen it comes only
+/// once the stars have landed, below the card's stars and rewards.
 class RateUsForm : public UIForm {
 public:
     RateUsSettings settings;
@@ -27,6 +28,10 @@ public:
 
     /// Whole seconds of the local clock since 2020-01-01: positive and within 32 bits until 2088.
     int64_t NowSeconds() const;
+
+private:
+    bool Allowed() const;
+    void Present();
 };
 
 } // namespace game

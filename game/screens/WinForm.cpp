@@ -39,6 +39,8 @@ float BackOut(float t) {
 
 void WinForm::ShowInternal() {
     ButtonUIForm::ShowInternal();
+    starsLanded_ = false;
+    afterStars_.clear();
     SetScale(Card.Get(), 0);
     if (pb::UiImage* dim = Dim.Get()) {
         if (dimAlpha_ < 0) dimAlpha_ = dim->color.a; // as authored, read once
@@ -56,18 +58,48 @@ void WinForm::ShowInternal() {
     StartRoutine(ShowStars());
 }
 
-void WinForm::HideInternal() { ButtonUIForm::HideInternal(); }
+void WinForm::HideInternal() {
+    afterStars_.clear();
+    ButtonUIForm::HideInternal();
+}
+
+void WinForm::AfterStars(std::function<void()> then) {
+    if (!then) return;
+    if (starsLanded_) {
+        then();
+        return;
+    }
+    afterStars_.push_back(std::move(then));
+}
+
+void WinForm::Landed() {
+    starsLanded_ = true;
+    // Moved out first: a waiting call may show another form, which may ask again.
+    std::vector<std::function<void()>> waiting = std::move(afterStars_);
+    afterStars_.clear();
+    for (auto& then : waiting) then();
+}
 
 pb::Routine WinForm::ShowStars() {
     co_await pb::Seconds{kStarsBackDelay};
     if (pb::GameObject* back = StarsBack.Get()) back->SetActive(true);
     co_await pb::Seconds{kStarsDelay};
     AnimatedStarsUIControl* stars = Stars.Get();
-    if (!stars) co_return;
+    if (!stars) {
+        Landed();
+        co_return;
+    }
     stars->gameObject().SetActive(true);
     GameC* game = GameC::Instance();
     const BallGameScene* scene = game ? game->BallGameScene.Get() : nullptr;
     stars->SetStars(scene ? scene->Stars() : 0);
+    pb::Handle<AnimatedStarsUIControl> row(stars);
+    pb::Until popped{[row] {
+        const AnimatedStarsUIControl* r = row.Get();
+        return !r || !r->Revealing() || !r->gameObject().activeInHierarchy();
+    }};
+    co_await popped;
+    Landed();
 }
 
 pb::Routine WinForm::ShowCard() {

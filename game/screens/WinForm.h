@@ -2,6 +2,7 @@
 #include "engine/core/Handle.h"
 #include "game/flow/ButtonUIForm.h"
 
+#include <functional>
 #include <vector>
 
 namespace pb {
@@ -47,6 +48,12 @@ public:
     void ShowInternal() override;
     void HideInternal() override;
 
+    /// The level's stars have popped in and settled: the card has shown what the level earned.
+    bool StarsLanded() const { return starsLanded_; }
+    /// Runs `then` once the stars have landed (at once when they have); dropped if the screen
+    /// goes first. A request that follows a win waits for this, so it never hides the result.
+    void AfterStars(std::function<void()> then);
+
     void Continue();
     void Home();
     /// Undoes the win's level advance and pack count, then plays the same level again.
@@ -57,7 +64,10 @@ private:
     pb::Routine ShowCard();
     /// Fills the reward row for the level just won and centres what it shows.
     void FillRewards();
+    void Landed();
     float dimAlpha_ = -1;
+    bool starsLanded_ = false;
+    std::vector<std::function<void()>> afterStars_;
 };
 
 } // namespace game

@@ -17,6 +17,8 @@
 #include "game/screens/MetaForm.h"
 #include "game/screens/Tutor3.h"
 #include "game/screens/Tutorial.h"
+#include "game/services/KitServices.h"
+#include "kits/ads/AdKit.h"
 #include "tests/game/screens/ScreenTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,27 @@ TEST_F(GardenScreenTest, CollectX2NeedsAWatchedAd) {
     w.WatchAd();
     EXPECT_EQ(w.game->Coins(), 5000);
     EXPECT_FALSE(Shown(garden().DalyForm));
+}
+
+TEST_F(GardenScreenTest, NothingEarnedAwayOffersNoPanelAndNoDoubling) {
+    ASSERT_TRUE(Shown(garden().DalyForm)) << "a returning player past level 3";
+    w.game->SetCoins(100);
+    w.LoadRewarded();
+    garden().CollectX2();
+    EXPECT_FALSE(w.kits->ads().Screen().showing) << "no ad is asked to double nothing";
+    garden().Show();
+    EXPECT_FALSE(Shown(garden().DalyForm)) << "nothing to collect: no panel";
+    EXPECT_FALSE(w.Record().FirstGame);
+    EXPECT_EQ(w.game->Coins(), 100);
+    garden().OpenWateringPanel();
+    EXPECT_TRUE(Shown(garden().WateringForm)) << "the garden is free for its watering offer";
+}
+
+TEST_F(GardenScreenTest, SomethingEarnedAwayKeepsThePanelWithItsDoubling) {
+    EarnWhileAway();
+    garden().Show();
+    EXPECT_TRUE(Shown(garden().DalyForm));
+    EXPECT_EQ(garden().coinsText->text, "2500");
 }
 
 TEST_F(GardenScreenTest, BoosterBooksThirtyMinutesAndExtendsARunningBoost) {

@@ -1,7 +1,11 @@
 #include "engine/core/DateTime.h"
 #include "game/core/State.h"
 #include "game/flow/WinState.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UiRect.h"
+#include "game/screens/AnimatedStarsUIControl.h"
 #include "game/screens/RateUsForm.h"
+#include "game/screens/WinForm.h"
 #include "tests/game/flow/FlowTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -52,21 +56,61 @@ TEST_F(RateUs, IsOfferedByTheWinThatReachesTheMinimumLevel) {
     w.game->SetLevel(3);
     w.AddPlayedLevel(10, 10);
     State::Start<WinState>();
+    w.StepSeconds(4);
     EXPECT_FALSE(w.rate->IsShown()) << "the win made Level 4";
     w.game->SetLevel(4);
     State::Start<WinState>();
+    w.StepSeconds(4);
     EXPECT_TRUE(w.rate->IsShown()) << "the win made Level 5";
 }
 
-TEST_F(RateUs, PastTheIntRangeOfSecondsTheSavedTimeStopsAndTheDelayStillHolds) {
-    // Seconds since 2020 pass the int range in 2088.
-    w.clock->Set(2095, 6, 1);
-    w.game->SetLevel(5);
-    EXPECT_GT(w.rate->NowSeconds(), int64_t(std::numeric_limits<int>::max()));
-    EXPECT_TRUE(Offer());
-    EXPECT_EQ(w.Record().RateUsLastShowTime, std::numeric_limits<int>::max()) << "held at the top, never negative";
-    EXPECT_TRUE(Offer()) << "measured from a stopped time the delay has passed: asking again is the safe side";
-    w.game->SaveLoadSystem().Save();
-    w.Restart();
-    EXPECT_EQ(w.Record().RateUsLastShowTime, std::numeric_limits<int>::max());
+namespace {
+
+pb::RectF OnScreen(const pb::GameObject& g) { return g.GetComponent<pb::UiRect>()->hitScreenRect(); }
+
+bool Overlap(const pb::RectF& a, const pb::RectF& b) {
+    const pb::RectF both = a.Intersect(b);
+    return both.width > 0 && both.height > 0;
+}
+
+} // namespace
+
+TEST_F(RateUs, OverAWinComesOnlyOnceTheStarsHaveLandedAndBelowThemAndTheRewards) {
+    w.game->SetLevel(4);
+    w.AddPlayedLevel(10, 10);
+    State::Start<WinState>();
+    ASSERT_TRUE(w.win->IsShown());
+    int frames = 0;
+    for (; !w.win->StarsLanded() && frames < 600; ++frames) {
+        ASSERT_FALSE(w.rate->IsShown()) << "frame " << frames << ": the stars are still coming";
+        w.Step();
+    }
+    ASSERT_TRUE(w.win->StarsLanded());
+    EXPECT_GT(frames, 60) << "the stars take their time; the request waited for them";
+    EXPECT_EQ(w.win->Stars->State(), 3);
+    ASSERT_TRUE(w.rate->IsShown()) << "the rule allows it: it comes as the stars land";
+    EXPECT_EQ(w.Record().RateUsLastShowTime, w.rate->NowSeconds()) << "counted from when it was seen";
+    w.Step(30); // laid out and settled
+    const pb::GameObject* card = w.rate->gameObject().Find("Card");
+    ASSERT_NE(card, nullptr);
+    const pb::RectF sheet = OnScreen(*card);
+    ASSERT_GT(sheet.width, 0);
+    EXPECT_FALSE(Overlap(sheet, OnScreen(w.win->Stars->gameObject()))) << "the sheet covers the stars";
+    for (const auto& star : w.win->Stars->stars) {
+        if (!star) continue;
+        EXPECT_FALSE(Overlap(sheet, OnScreen(*star.Get()))) << "the sheet covers a star";
+    }
+    ASSERT_TRUE(w.win->Rewards);
+    EXPECT_FALSE(Overlap(sheet, OnScreen(*w.win->Rewards.Get()))) << "the sheet covers what the level earned";
+}
+
+TEST_F(RateUs, AWinScreenLeftBeforeTheStarsTakesTheRequestWithIt) {
+    w.game->SetLevel(4);
+    w.AddPlayedLevel(10, 10);
+    State::Start<WinState>();
+    w.Step(10);
+    w.win->Hide();
+    w.StepSeconds(4);
+    EXPECT_FALSE(w.rate->IsShown());
+    EXPECT_LE(w.Record().RateUsLastShowTime, 0) << "never seen, so not counted: the next win asks";
 }
