@@ -70,6 +70,24 @@ fs::path FindContentRoot(const char* argv0) {
     return fs::current_path(ec) / "content";
 }
 
+/// The compiled catalogs: the first "locale" folder next to the executable or above it (the
+/// build writes them beside its fonts); in the browser the packed /locale.
+fs::path FindCatalogFolder(const char* argv0) {
+#ifdef __EMSCRIPTEN__
+    (void)argv0;
+    return "/locale";
+#else
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+    for (int i = 0; i < 6 && !dir.empty(); ++i) {
+        if (fs::is_directory(dir / "locale", ec)) return dir / "locale";
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
+#endif
+}
+
 /// One frame per call, so a browser main loop can drive it as well as a plain loop.
 class Host {
 public:
@@ -89,7 +107,7 @@ public:
                 pb::log::Error("No window could be opened (no display or no OpenGL ES 3). Run with --headless.");
                 return false;
             }
-            if (options_.lang.empty()) pb::SetLanguageOverride(pb::SdlApp::PreferredLanguage());
+            pb::SetSystemLocales(pb::SdlApp::PreferredLocales());
         }
 
         input_ = world_.AddSystem<pb::InputSystem>();
@@ -125,6 +143,7 @@ public:
         game::GameSetup setup;
         setup.dataDir = dataDir_;
         setup.contentRoot = contentRoot_;
+        setup.catalogFolder = FindCatalogFolder(argv0);
         setup.headless = options_.headless;
         if (!game::SetUpGame(world_, setup)) return false;
         gameRunning_ = true;

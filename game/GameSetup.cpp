@@ -23,6 +23,7 @@
 #include "game/core/sounds/GameSounds.h"
 #include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
+#include "game/core/Localization.h"
 
 #include <cstdio>
 #include <utility>
@@ -91,6 +92,9 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     // A store that cannot open at all still lets the game play; the game says that progress
     // is not being saved.
     if (!storage->store().IsOpen()) OpenStore(storage->store(), setup.dataDir, &storage->movedAside);
+    SetCatalogFolder(setup.catalogFolder);
+    const std::string language = StartLanguage(storage->store());
+    if (ShowLanguage(language)) pb::log::Info("Showing the game in {}", language);
 
     if (!world.GetSystem<KitServices>())
         world.AddSystem<KitServices>(KitServicesDef{setup.dataDir, setup.contentRoot, setup.headless});

@@ -11,6 +11,8 @@ struct GameSetup {
     std::filesystem::path dataDir;
     std::filesystem::path contentRoot;
     bool headless = false;
+    /// The compiled catalogs (<code>.mo); empty shows English only.
+    std::filesystem::path catalogFolder;
 };
 
 /// Registers the game's component types with the scene loader, opens the key-value store at

@@ -130,6 +130,7 @@ void RegisterRender() {
         });
     ComponentSchemas::Register<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
+        .Field("translate", &TextMesh::translate)
         .Field("size", &TextMesh::size)
         .Field("align", &TextMesh::align)
         .Enum({"Left", "Center", "Right"})

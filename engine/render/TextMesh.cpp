@@ -5,7 +5,7 @@
 namespace pb {
 
 void TextMesh::Rebuild() {
-    const Shape want{text, size, wrapWidth, lineSpacing, align, valign, bold};
+    const Shape want{shown_.Of(text, translate), size, wrapWidth, lineSpacing, align, valign, bold};
     if (hasBuilt_ && want == built_) return;
     built_ = want;
     hasBuilt_ = true;
@@ -19,7 +19,7 @@ void TextMesh::Rebuild() {
         style.wrap = wrapWidth > 0;
         style.lineSpacing = lineSpacing;
         const float anchorX = align == HAlign::Left ? 0.0f : align == HAlign::Center ? 0.5f : 1.0f;
-        const TextLayout layout = LayoutText(*font, text, style, {-wrapWidth * anchorX, 0}, {wrapWidth, 0});
+        const TextLayout layout = LayoutText(*font, built_.text, style, {-wrapWidth * anchorX, 0}, {wrapWidth, 0});
         textSize_ = layout.size;
         const glm::vec3 n(0, 0, -1);
         for (const PlacedGlyph& g : layout.glyphs) {

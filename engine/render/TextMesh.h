@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Translate.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -13,7 +14,9 @@ namespace pb {
 /// about the object's position; rebuilt only when something that shapes it changes.
 class TextMesh : public Renderer {
   public:
+    /// The English source text; the player sees its translation unless `translate` is off.
     std::string text;
+    bool translate = true;
     float size = 1.0f; ///< em size in world units
     HAlign align = HAlign::Center;
     VAlign valign = VAlign::Middle;
@@ -40,6 +43,7 @@ class TextMesh : public Renderer {
         bool bold = false;
         bool operator==(const Shape&) const = default;
     };
+    ShownText shown_;
     Shape built_;
     bool hasBuilt_ = false;
     std::shared_ptr<Mesh> mesh_;

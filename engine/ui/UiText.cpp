@@ -16,7 +16,7 @@ TextSettings UiText::Settings() const {
 
 bool UiText::Matches(const Key& k, glm::vec2 box, const TextSettings& s, const UiTextMeasurer& m) const {
     const TextSettings& o = k.settings;
-    return cached_ && k.measurer == &m && k.box == box && k.text == text && o.fontSize == s.fontSize &&
+    return cached_ && k.measurer == &m && k.box == box && k.text == shown_.Of(text, translate) && o.fontSize == s.fontSize &&
            o.bold == s.bold && o.alignment == s.alignment && o.wrap == s.wrap && o.bestFit == s.bestFit &&
            o.minFontSize == s.minFontSize && o.lineSpacing == s.lineSpacing;
 }
@@ -24,8 +24,9 @@ bool UiText::Matches(const Key& k, glm::vec2 box, const TextSettings& s, const U
 const TextLayoutResult& UiText::Layout(glm::vec2 box, const UiTextMeasurer& m) {
     const TextSettings s = Settings();
     if (!Matches(key_, box, s, m)) {
-        layout_ = LayoutText(text, box, s, m);
-        key_ = {text, box, s, &m};
+        const std::string& words = shown();
+        layout_ = LayoutText(words, box, s, m);
+        key_ = {words, box, s, &m};
         cached_ = true;
     }
     return layout_;
@@ -38,7 +39,7 @@ void UiText::Draw(const UiDrawContext& ctx) {
     for (const TextLine& line : l.lines) {
         if (line.end == line.begin) continue;
         UiTextRun run;
-        run.text = std::string_view(text).substr(line.begin, line.end - line.begin);
+        run.text = std::string_view(shown()).substr(line.begin, line.end - line.begin);
         run.origin = ctx.toScreen.Apply(ctx.rect.min() + glm::vec2(line.x, line.baseline));
         run.fontSize = l.fontSize * ppu;
         run.bold = bold;

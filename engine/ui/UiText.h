@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/core/Translate.h"
 
 #include <string>
 
@@ -12,7 +13,11 @@ class UiText : public Graphic {
 public:
     UiText() { raycastTarget = false; }
 
+    /// The English source text; the player sees its translation (see `translate`).
     std::string text;
+    /// Off for texts that are no words (numbers, glyphs) or are already in the player's
+    /// language when set.
+    bool translate = true;
     float fontSize = 48;
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -28,6 +33,8 @@ public:
     void Draw(const UiDrawContext& ctx) override;
     /// The layout for a box (canvas units); reused while nothing changed.
     const TextLayoutResult& Layout(glm::vec2 box, const UiTextMeasurer& m);
+    /// The text as the player sees it, in the current catalog's language.
+    const std::string& shown() const { return shown_.Of(text, translate); }
 
 private:
     struct Key {
@@ -41,6 +48,7 @@ private:
     Key key_;
     bool cached_ = false;
     TextLayoutResult layout_;
+    mutable ShownText shown_;
 };
 
 } // namespace pb

@@ -76,6 +76,7 @@ void RegisterUiTypes() {
     auto& text = S::Register<UiText>("Text");
     RegisterGraphic(text);
     text.Field("text", &UiText::text)
+        .Field("translate", &UiText::translate)
         .Field("fontSize", &UiText::fontSize)
         .Field("bold", &UiText::bold)
         .Field("alignment", &UiText::alignment)

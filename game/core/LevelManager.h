@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/core/Translate.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
@@ -24,9 +25,9 @@ class LevelManager : public pb::Component {
     void OnDisable() override;
 
     /// Told to the player when a level scene cannot be loaded and the first level starts instead.
-    static constexpr const char* FallbackMessage = "This level could not be loaded, so level 1 starts instead";
+    static constexpr const char* FallbackMessage = pb::N_("This level could not be loaded, so level 1 starts instead");
     /// Told when not even the first level can be loaded.
-    static constexpr const char* BrokenMessage = "The levels could not be loaded. Please reinstall the game";
+    static constexpr const char* BrokenMessage = pb::N_("The levels could not be loaded. Please reinstall the game");
 
   private:
     void OnSceneLoaded();

@@ -1,4 +1,5 @@
 #include "game/flow/PlanelForm.h"
+#include "engine/core/Translate.h"
 
 #include "engine/core/Log.h"
 #include "engine/data/Templates.h"
@@ -95,7 +96,7 @@ void PlanelForm::ShowInternal() {
     bgElements.clear();
     activeElements.clear();
     EndOffGame = true;
-    if (pb::UiText* label = level.Get()) label->text = "LEVEL " + std::to_string(CurrentLevel());
+    if (pb::UiText* label = level.Get()) label->text = pb::TrFormat("LEVEL {}", CurrentLevel());
     Key::OnCollect.UnsubscribeOwner(this);
     Key::OnCollect.Subscribe([this](Key& key) { DoColect(key); }, this);
     RebuildBar();

@@ -1,4 +1,5 @@
 #include "game/flow/PoliticsState.h"
+#include "engine/core/Translate.h"
 
 #include "engine/core/Language.h"
 #include "game/core/GameC.h"
@@ -68,9 +69,9 @@ void PoliticsState::AfterAdsInited(std::function<void()> callback) {
     AdsHelper* ads = AdsHelper::Instance();
     pb::kits::ConsentKit* consent = Consent();
     if (ads && consent && ads->InitState == kConsentApplies) {
-        consent->ShowConsentDialog({{AdsSection, "Ads Personalization",
-                                     "When enabled, you'll see ads that are more relevant to you. Otherwise, you will "
-                                     "still receive ads, but they will no longer be tailored toward you.",
+        consent->ShowConsentDialog({{AdsSection, pb::N_("Ads Personalization"),
+                                     pb::N_("When enabled, you'll see ads that are more relevant to you. Otherwise, you will "
+                                     "still receive ads, but they will no longer be tailored toward you."),
                                      true}},
                                    std::move(callback));
         return;

@@ -1,4 +1,5 @@
 #include "game/garden/LeykaTime.h"
+#include "engine/core/Translate.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -24,10 +25,11 @@ void SetRightAnchor(const pb::Handle<pb::UiImage>& image, float share) {
 
 std::string LeykaTime::GetFormatedTimeSpan(pb::TimeSpan t) {
     std::string text;
-    if (t.Days() > 0) text += std::to_string(t.Days()) + "d ";
-    if (!text.empty() || t.Hours() > 0) text += std::to_string(t.Hours()) + "h ";
-    if (!text.empty() || t.Minutes() > 0) text += std::to_string(t.Minutes()) + "m ";
-    if (!text.empty() || t.Seconds() > 0) text += std::to_string(t.Seconds()) + "s";
+    // TRANSLATORS: the parts of a time left ("2d 3h 4m 5s"): days, hours, minutes, seconds.
+    if (t.Days() > 0) text += pb::TrFormat("{}d", t.Days()) + " ";
+    if (!text.empty() || t.Hours() > 0) text += pb::TrFormat("{}h", t.Hours()) + " ";
+    if (!text.empty() || t.Minutes() > 0) text += pb::TrFormat("{}m", t.Minutes()) + " ";
+    if (!text.empty() || t.Seconds() > 0) text += pb::TrFormat("{}s", t.Seconds());
     return text;
 }
 
@@ -47,7 +49,7 @@ void LeykaTime::Update() {
                                    pb::DateTime::Now(world().dateTime());
     if (pb::GameObject* shown = panel.Get()) shown->SetActive(booked >= 1);
     if (booked >= 1) {
-        if (pb::UiText* caption = textOpenStage.Get()) caption->text = "KEEPS WATERING";
+        if (pb::UiText* caption = textOpenStage.Get()) caption->text = pb::N_("KEEPS WATERING");
         if (pb::UiText* timer = boosterTimerText.Get()) {
             timer->gameObject().SetActive(true);
             timer->text = GetFormatedTimeSpan(remaining);

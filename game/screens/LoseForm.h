@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "engine/core/Translate.h"
 #include "game/flow/UIForm.h"
 
 namespace game {
@@ -18,7 +19,7 @@ public:
 
     void Home();
     void Restart();
-    static constexpr const char* NoVideoMessage = "No video available, try again soon";
+    static constexpr const char* NoVideoMessage = pb::N_("No video available, try again soon");
 
     /// Tells the player when Skip finds no video ready.
     pb::Handle<game::Notice> noVideo;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "engine/core/Translate.h"
 #include "engine/scene/Component.h"
 
 #include <string>
@@ -16,8 +17,8 @@ namespace game {
 /// shows for a few seconds.
 class SaveNotice : public pb::Component {
   public:
-    static constexpr const char* kCannotSave = "Progress cannot be saved right now";
-    static constexpr const char* kStoreReplaced = "Your save was damaged, so a new game began";
+    static constexpr const char* kCannotSave = pb::N_("Progress cannot be saved right now");
+    static constexpr const char* kStoreReplaced = pb::N_("Your save was damaged, so a new game began");
     /// How long the damaged-store line stays, in real seconds.
     static constexpr float kShownSeconds = 6;
 

@@ -1,4 +1,5 @@
 #include "game/screens/Shop.h"
+#include "engine/core/Translate.h"
 
 #include "engine/core/Log.h"
 #include "engine/data/Templates.h"
@@ -23,10 +24,10 @@ struct TabText {
 };
 
 constexpr TabText kTabTexts[Shop::kTabs] = {
-    {"-CHAMOMILE-", ""},
-    {"-CHRYSANTHEMUM-", "This flower will unlock on level 2"},
-    {"-ROSE-", "This flower will unlock on level 6"},
-    {"-CALLA-", "This flower will unlock on level 9"},
+    {pb::N_("-CHAMOMILE-"), ""},
+    {pb::N_("-CHRYSANTHEMUM-"), pb::N_("This flower will unlock on level 2")},
+    {pb::N_("-ROSE-"), pb::N_("This flower will unlock on level 6")},
+    {pb::N_("-CALLA-"), pb::N_("This flower will unlock on level 9")},
 };
 
 SaveLoadData* Record() {

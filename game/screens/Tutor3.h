@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/core/Translate.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
 
@@ -29,11 +30,11 @@ class Tutor3 : public pb::Component {
     pb::Handle<pb::GameObject> _off;
     /// The hint card's text, one message per step.
     pb::Handle<pb::UiText> _message;
-    std::string buyMessage = "Tap the flower button to buy your first flower";
-    std::string mergeMessage = "Drag a flower onto an equal one to merge them";
+    std::string buyMessage = pb::N_("Tap the flower button to buy your first flower");
+    std::string mergeMessage = pb::N_("Drag a flower onto an equal one to merge them");
     /// While the bought flower still sits in its gift box.
-    std::string openMessage = "Tap the gift box to open it";
-    std::string playMessage = "A new flower! Now play the next level";
+    std::string openMessage = pb::N_("Tap the gift box to open it");
+    std::string playMessage = pb::N_("A new flower! Now play the next level");
     bool _tutor = false;
 
     void Awake() override;

@@ -1,4 +1,5 @@
 #include "game/services/AdOverlay.h"
+#include "engine/core/Translate.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -94,7 +95,7 @@ void AdOverlay::BuildScreen() {
         if (pb::kits::AdKit* kit = Kit()) kit->ClickCurrent();
     });
 
-    Label(*Element(*s, "Mark", {0, 1}, {1, 1}, {0.5f, 1}, {-80, 160}, {0, -220}), "TEST ADVERTISEMENT", 96,
+    Label(*Element(*s, "Mark", {0, 1}, {1, 1}, {0.5f, 1}, {-80, 160}, {0, -220}), pb::N_("TEST ADVERTISEMENT"), 96,
           kMarkColour, true);
     label = Label(*Element(*s, "Label", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-160, 400}, {0, 80}), "", 56,
                   kTextColour);
@@ -109,7 +110,7 @@ void AdOverlay::BuildScreen() {
     closeButton->onClick.Subscribe([this] {
         if (pb::kits::AdKit* kit = Kit()) kit->CloseCurrent();
     });
-    Label(*Element(*close, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), "Close", 52,
+    Label(*Element(*close, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), pb::N_("Close"), 52,
           glm::vec4(0.08f, 0.08f, 0.1f, 1), true);
 
     screen = s;
@@ -120,7 +121,7 @@ void AdOverlay::BuildBanner() {
     pb::GameObject* b = Element(gameObject(), "Banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, kBannerSize, {0, 0});
     bannerRect = b->GetComponent<pb::UiRect>();
     bannerImage = b->AddComponent<pb::UiImage>();
-    bannerText = Label(*Element(*b, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -30}, {0, 0}), "Test banner",
+    bannerText = Label(*Element(*b, "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -30}, {0, 0}), pb::N_("Test banner"),
                        48, glm::vec4(0, 0, 0, 1));
     banner = b;
     b->SetActive(false);
@@ -158,7 +159,7 @@ void AdOverlay::ShowScreen(const pb::kits::AdKit& kit) {
     if (countdown) {
         const int seconds = int(std::ceil(s.secondsLeft));
         countdown->text =
-            s.rewarded ? fmt::format("Reward in {} s", seconds) : fmt::format("Ends in {} s", seconds);
+            s.rewarded ? pb::TrFormat("Reward in {} s", seconds) : pb::TrFormat("Ends in {} s", seconds);
     }
     if (closeButton) closeButton->interactable = s.closeEnabled;
 }

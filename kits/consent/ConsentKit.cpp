@@ -1,4 +1,5 @@
 #include "kits/consent/ConsentKit.h"
+#include "engine/core/Translate.h"
 
 #include "engine/core/Log.h"
 
@@ -17,7 +18,7 @@ void ConsentKit::ShowTermsDialog(std::function<void()> onAccepted) {
     state.text = settings_.termsText;
     state.privacyPolicyUrl = settings_.privacyPolicyUrl;
     state.termsOfServiceUrl = settings_.termsOfServiceUrl;
-    state.button = "Accept";
+    state.button = pb::N_("Accept");
     queue_.push_back({std::move(state), std::move(onAccepted)});
 }
 
@@ -26,7 +27,7 @@ void ConsentKit::ShowConsentDialog(std::vector<ConsentSection> sections, std::fu
     state.kind = ConsentDialogKind::Consent;
     state.title = settings_.consentTitle;
     state.text = settings_.consentText;
-    state.button = "Confirm";
+    state.button = pb::N_("Confirm");
     for (auto& s : sections) {
         const ConsentAnswer answer = GetSectionAnswer(s.id);
         const bool on = answer == ConsentAnswer::None ? s.initiallyOn : answer == ConsentAnswer::Yes;

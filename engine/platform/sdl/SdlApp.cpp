@@ -242,13 +242,15 @@ PlatformEvents SdlApp::PollEvents() {
     return ev;
 }
 
-std::string SdlApp::PreferredLanguage() {
-    std::string language;
+std::vector<std::string> SdlApp::PreferredLocales() {
+    std::vector<std::string> out;
+    // On the desktop the system's list, in the browser navigator.languages.
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) language = LanguageFromLocale(locales[0].language);
+        for (const SDL_Locale* l = locales; l->language; ++l)
+            out.push_back(l->country ? std::string(l->language) + "-" + l->country : std::string(l->language));
         SDL_free(locales);
     }
-    return language.empty() ? SystemLanguage() : language;
+    return out;
 }
 
 bool SdlApp::OpenUrl(const std::string& url) {

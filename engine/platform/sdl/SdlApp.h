@@ -2,6 +2,7 @@
 #include "engine/platform/sdl/PlatformEvents.h"
 
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -46,8 +47,8 @@ class SdlApp {
     const char* videoDriver() const;
     SDL_Window* window() const { return window_; }
 
-    /// Two-letter language the player prefers ("en" when the system does not say).
-    static std::string PreferredLanguage();
+    /// The system's preferred locales, most wanted first ("pt-BR", "de"); empty when unknown.
+    static std::vector<std::string> PreferredLocales();
     /// Opens a link in the system browser; false when the system refuses.
     static bool OpenUrl(const std::string& url);
 

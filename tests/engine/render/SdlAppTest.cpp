@@ -155,13 +155,15 @@ TEST_F(SdlAppTest, ReportsSizesAndHasAGlContext) {
     EXPECT_STRNE(app_.videoDriver(), "none");
 }
 
-TEST(SdlAppLanguage, ComesFromTheSystemLocaleAsTwoLetters) {
+TEST(SdlAppLanguage, ComesFromTheSystemLocaleWithItsRegion) {
     const char* oldLang = std::getenv("LANG");
     const std::string saved = oldLang ? oldLang : "";
     setenv("LANG", "de_DE.UTF-8", 1);
-    EXPECT_EQ(SdlApp::PreferredLanguage(), "de");
+    ASSERT_FALSE(SdlApp::PreferredLocales().empty());
+    EXPECT_EQ(SdlApp::PreferredLocales().front(), "de-DE");
     setenv("LANG", "pt_BR", 1);
-    EXPECT_EQ(SdlApp::PreferredLanguage(), "pt");
+    ASSERT_FALSE(SdlApp::PreferredLocales().empty());
+    EXPECT_EQ(SdlApp::PreferredLocales().front(), "pt-BR");
     if (oldLang)
         setenv("LANG", saved.c_str(), 1);
     else
