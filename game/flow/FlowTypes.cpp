@@ -141,7 +141,8 @@ void RegisterSmallScreens() {
         .Custom("vibrationOff", PictureField(&SettingsUI::vibrationOff))
         .Field("settings", &SettingsUI::settings)
         .Field("sound", &SettingsUI::sound)
-        .Field("vibration", &SettingsUI::vibration);
+        .Field("vibration", &SettingsUI::vibration)
+        .Field("language", &SettingsUI::language);
     ComponentSchemas::Register<ConsentToggleRow>("ConsentToggleRow")
         .Field("title", &ConsentToggleRow::title)
         .Field("description", &ConsentToggleRow::description)
@@ -168,6 +169,7 @@ void RegisterSmallScreens() {
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnClickOnSettings", &SettingsUI::OnClickOnSettings);
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnSoundClick", &SettingsUI::OnSoundClick);
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnVibrationClick", &SettingsUI::OnVibrationClick);
+    r.RegisterMethod<SettingsUI>("SettingsUI", "OnLanguageClick", &SettingsUI::OnLanguageClick);
     r.RegisterMethod<SettingsUI>("SettingsUI", "ShowSettingsButton", &SettingsUI::ShowSettingsButton);
     r.RegisterMethod<SettingsUI>("SettingsUI", "HideSettingsButton", &SettingsUI::HideSettingsButton);
     r.RegisterMethod<ConsentToggleRow>("ConsentToggleRow", "Flip", &ConsentToggleRow::Flip);

@@ -1,11 +1,14 @@
 #include "game/screens/SettingsUI.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/core/Translate.h"
+#include "engine/data/StorageSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/AudioManagers.h"
 #include "game/core/GameC.h"
+#include "game/core/Localization.h"
 #include "game/services/KitServices.h"
 #include "kits/haptics/Haptics.h"
 
@@ -37,9 +40,32 @@ void SettingsUI::Init() {
     if (!s) return;
     Apply(sound, s->SoundEnabled ? soundOn : soundOff);
     Apply(vibration, s->VibrationEnabled ? vibrationOn : vibrationOff);
+    ShowLanguageLabels();
 }
 
 void SettingsUI::Start() { Init(); }
+
+void SettingsUI::ShowLanguageLabels() {
+    pb::UiImage* button = language.Get();
+    if (!button) return;
+    const std::string code = pb::CurrentCatalogCode();
+    const ShippedLanguage* shown = &ShippedLanguages().front();
+    for (const ShippedLanguage& l : ShippedLanguages())
+        if (code == l.code) shown = &l;
+    // The button names the language in itself, so a player lost in a foreign one finds theirs.
+    if (pb::GameObject* g = button->gameObject().Find("Glyph"))
+        if (auto* t = g->GetComponent<pb::UiText>()) t->text = shown->label;
+    if (pb::GameObject* g = button->gameObject().Find("State"))
+        if (auto* t = g->GetComponent<pb::UiText>()) t->text = shown->name;
+}
+
+void SettingsUI::OnLanguageClick() {
+    const std::string next = NextLanguage(pb::CurrentCatalogCode());
+    if (auto* storage = world().GetSystem<pb::StorageSystem>())
+        if (storage->store().IsOpen()) storage->store().SetString(kLanguageKey, next);
+    ShowLanguage(next);
+    ShowLanguageLabels();
+}
 
 void SettingsUI::OnClickOnSettings() {
     settingsOpened = !settingsOpened;
@@ -82,9 +108,7 @@ void SettingsUI::Fade(bool open) {
 // Only the alpha fades: the switch pictures carry their colour in the tint, and their glyphs
 // fade with them.
 void SettingsUI::SetAlpha(float alpha) {
-    for (const auto* image : {&sound, &vibration}) {
-        pb::UiImage* i = image->Get();
-        if (!i) continue;
+    for (pb::UiImage* i : Switches()) {
         i->color.a = alpha;
         std::vector<pb::UiText*> glyphs;
         i->gameObject().GetComponentsInChildren(glyphs, true);
@@ -92,10 +116,16 @@ void SettingsUI::SetAlpha(float alpha) {
     }
 }
 
+std::vector<pb::UiImage*> SettingsUI::Switches() const {
+    std::vector<pb::UiImage*> out;
+    for (const auto* image : {&sound, &vibration, &language})
+        if (pb::UiImage* i = image->Get()) out.push_back(i);
+    return out;
+}
+
 pb::Routine SettingsUI::OpenClose(bool open) {
     if (open)
-        for (const auto* image : {&sound, &vibration})
-            if (pb::UiImage* i = image->Get()) i->gameObject().SetActive(true);
+        for (pb::UiImage* i : Switches()) i->gameObject().SetActive(true);
     for (float t = 0; t < kFadeTime;) {
         t += world().clock().deltaTime();
         SetAlpha(open ? t / kFadeTime : 1 - t / kFadeTime);
@@ -103,8 +133,7 @@ pb::Routine SettingsUI::OpenClose(bool open) {
     }
     SetAlpha(open ? 1.0f : 0.0f);
     if (!open)
-        for (const auto* image : {&sound, &vibration})
-            if (pb::UiImage* i = image->Get()) i->gameObject().SetActive(false);
+        for (pb::UiImage* i : Switches()) i->gameObject().SetActive(false);
     fade_ = 0;
 }
 

@@ -3,6 +3,8 @@
 #include "engine/scene/Component.h"
 #include "game/flow/Picture.h"
 
+#include <vector>
+
 namespace pb {
 class UiImage;
 }
@@ -19,6 +21,8 @@ public:
     pb::Handle<pb::UiImage> settings;
     pb::Handle<pb::UiImage> sound;
     pb::Handle<pb::UiImage> vibration;
+    /// Cycles through the shipped languages; shows the current one's code and own name.
+    pb::Handle<pb::UiImage> language;
     bool settingsOpened = false;
 
     static constexpr float kFadeTime = 0.2f;
@@ -28,6 +32,8 @@ public:
     void OnClickOnSettings();
     void OnSoundClick();
     void OnVibrationClick();
+    /// The next shipped language, shown at once and kept in the store (not in the record).
+    void OnLanguageClick();
     void ShowSettingsButton();
     /// Hides the button and fades the switches out; settingsOpened keeps its value.
     void HideSettingsButton();
@@ -38,6 +44,8 @@ private:
     pb::Routine OpenClose(bool open);
     void Fade(bool open);
     void SetAlpha(float alpha);
+    void ShowLanguageLabels();
+    std::vector<pb::UiImage*> Switches() const;
 
     pb::RoutineId fade_ = 0;
 };
