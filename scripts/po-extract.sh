@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-git ls-files -co --exclude-standard -- 'game/*.cpp' 'game/*.h' 'kits/*.cpp' 'kits/*.h' 'app/*.cpp' 'app/*.h' | sort >"$tmp/files"
+for d in game kits app; do if [ -d "$d" ]; then find "$d" -name '*.cpp' -o -name '*.h'; fi; done | sort >"$tmp/files"
 xgettext --language=C++ --from-code=UTF-8 --no-wrap --sort-by-file --add-comments=TRANSLATORS: \
   --keyword=Tr --keyword=TrCtx:1c,2 --keyword=TrN:1,2 --keyword=TrFormat --keyword=TrNFormat:1,2 \
   --keyword=N_ --flag=TrFormat:1:no-c-format --flag=TrNFormat:1:no-c-format --flag=TrNFormat:2:no-c-format \

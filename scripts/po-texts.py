@@ -56,7 +56,7 @@ files = sorted(
     glob.glob(os.path.join(root, "content/ui/**/*.json"), recursive=True)
     + glob.glob(os.path.join(root, "content/templates/**/*.json"), recursive=True)
     + glob.glob(os.path.join(root, "content/levels/*.json"))
-    + [os.path.join(root, "content/scenes/Main.json")]
+    + glob.glob(os.path.join(root, "content/scenes/Main.json"))
 )
 for path in files:
     walk(load(path), rel(path))

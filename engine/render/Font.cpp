@@ -272,6 +272,13 @@ std::vector<uint32_t> Decode(std::string_view utf8) {
 
 } // namespace
 
+std::vector<uint32_t> Font::Missing(std::string_view utf8) const {
+    std::vector<uint32_t> missing;
+    for (uint32_t cp : Decode(utf8))
+        if (cp != '\n' && stbtt_FindGlyphIndex(&impl_->info, int(cp)) == 0) missing.push_back(cp);
+    return missing;
+}
+
 TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, glm::vec2 boxMin,
                       glm::vec2 boxSize) {
     TextLayout out;

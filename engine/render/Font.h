@@ -47,6 +47,8 @@ class Font {
     float LineHeight(float size) const { return lineHeight_ * size / kBaseSize; }
     /// The glyph, rasterised into the atlas on first use; unknown characters show the font's box.
     const Glyph& GetGlyph(uint32_t codepoint);
+    /// The characters of `utf8` the font has no glyph for (line breaks aside), in order.
+    std::vector<uint32_t> Missing(std::string_view utf8) const;
     /// The glyph's advance in base pixels, without rasterising it.
     float GlyphAdvance(uint32_t codepoint);
     /// Width of one line of UTF-8 text at `size` (no breaking; trailing spaces count).

@@ -96,7 +96,11 @@ void PlanelForm::ShowInternal() {
     bgElements.clear();
     activeElements.clear();
     EndOffGame = true;
-    if (pb::UiText* label = level.Get()) label->text = pb::TrFormat("LEVEL {}", CurrentLevel());
+    if (pb::UiText* label = level.Get()) {
+        // Translated here with its number, so the label shows it as it is.
+        label->translate = false;
+        label->text = pb::TrFormat("LEVEL {}", CurrentLevel());
+    }
     Key::OnCollect.UnsubscribeOwner(this);
     Key::OnCollect.Subscribe([this](Key& key) { DoColect(key); }, this);
     RebuildBar();

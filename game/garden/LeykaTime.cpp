@@ -36,7 +36,10 @@ std::string LeykaTime::GetFormatedTimeSpan(pb::TimeSpan t) {
 void LeykaTime::SetupProgressBar(float from, float to, float max, pb::TimeSpan time) {
     SetRightAnchor(bar1, max > 0 ? from / max : 0);
     SetRightAnchor(bar2, max > 0 ? to / max : 0);
-    if (pb::UiText* label = progressBarTimer.Get()) label->text = GetFormatedTimeSpan(time);
+    if (pb::UiText* label = progressBarTimer.Get()) {
+        label->translate = false; // the time's units are translated as it is written
+        label->text = GetFormatedTimeSpan(time);
+    }
 }
 
 void LeykaTime::Update() {
@@ -52,6 +55,7 @@ void LeykaTime::Update() {
         if (pb::UiText* caption = textOpenStage.Get()) caption->text = pb::N_("KEEPS WATERING");
         if (pb::UiText* timer = boosterTimerText.Get()) {
             timer->gameObject().SetActive(true);
+            timer->translate = false;
             timer->text = GetFormatedTimeSpan(remaining);
         }
         SetupProgressBar(float(remaining.TotalMinutes()), float(booked), float(int64_t(booked) + 30), remaining);

@@ -157,6 +157,7 @@ void AdOverlay::ShowScreen(const pb::kits::AdKit& kit) {
     const pb::kits::AdScreenState& s = kit.Screen();
     if (label) label->text = s.label;
     if (countdown) {
+        countdown->translate = false;
         const int seconds = int(std::ceil(s.secondsLeft));
         countdown->text =
             s.rewarded ? pb::TrFormat("Reward in {} s", seconds) : pb::TrFormat("Ends in {} s", seconds);

@@ -25,7 +25,7 @@ FullGameWorld::~FullGameWorld() {
 
 bool FullGameWorld::Launch(const std::filesystem::path& content) {
     world = gametest::HeadlessGameWorld();
-    if (!game::SetUpGame(*world, game::GameSetup{dir.path(), content, true})) return false;
+    if (!game::SetUpGame(*world, game::GameSetup{dir.path(), content, true, PINBLOOM_CATALOG_DIR})) return false;
     if (auto* kits = world->GetSystem<game::KitServices>()) kits->consent().SetAutoAnswer(pb::kits::AutoAnswer::Off);
     return true;
 }

@@ -1,6 +1,8 @@
-// Every screen of the game, at a small phone, a large phone and a squarer tablet-like window:
-// no two visible widgets may lie over each other, except a widget over its own children (text
-// inside its own button, an icon on its card) and the few layerings listed below on purpose.
+// Every screen of the game, in every shipped language, at a small phone, a large phone and a
+// squarer tablet-like window: no two visible widgets may lie over each other, except a widget
+// over its own children (text inside its own button, an icon on its card) and the few
+// layerings listed below on purpose; no text overflows its box at the real fonts' widths; and
+// no visible text is left in English because the catalogs do not know it.
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -9,8 +11,11 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiRenderBridge.h"
 #include "engine/ui/UiText.h"
+#include "engine/core/Translate.h"
 #include "game/core/GameC.h"
+#include "game/core/Localization.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/UIForm.h"
 #include "game/screens/AnimatedStarsUIControl.h"
@@ -22,7 +27,9 @@
 #include "game/services/AdOverlay.h"
 #include "tests/game/flow/FullGameWorld.h"
 
+#include <cctype>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -174,6 +181,13 @@ class LayoutOverlap : public ::testing::Test {
         menu = game->MenuUI();
         ASSERT_NE(menu, nullptr);
         ui = w.world->GetSystem<pb::UiSystem>();
+        // Widths from the real fonts: a translation's length is what this test is about.
+        measurer = std::make_unique<pb::RenderUiPainter>(*w.world);
+        ui->SetTextMeasurer(measurer.get());
+    }
+    void TearDown() override {
+        if (ui) ui->SetTextMeasurer(nullptr);
+        pb::SetCatalog(nullptr);
     }
 
     /// Every form off, then `shown` on (with the coin counter and the settings corner, which
@@ -230,6 +244,33 @@ class LayoutOverlap : public ::testing::Test {
         return found;
     }
 
+    /// Texts that overflow their box, and (in a translated language) words the catalog does
+    /// not know, so the player would read them in English.
+    std::vector<std::string> TextProblems(const std::vector<GameObject*>& roots, glm::vec2 screen) {
+        std::vector<Widget> widgets;
+        for (GameObject* r : roots) Collect(*r, screen, widgets, RectF{0, 0, screen.x, screen.y});
+        std::vector<std::string> found;
+        const pb::Catalog* catalog = pb::CurrentCatalog();
+        for (const Widget& wd : widgets) {
+            if (!wd.text) continue;
+            auto* text = const_cast<pb::UiText*>(wd.object->GetComponent<pb::UiText>());
+            const pb::RectF box = wd.object->GetComponent<pb::UiRect>()->rect();
+            if (!text->Layout({box.width, box.height}, *measurer).fits)
+                found.push_back(wd.path + " '" + text->shown() + "' overflows its box " + Describe(box));
+            if (catalog && text->translate && HasWords(text->text) && !catalog->Find("", text->text))
+                found.push_back(wd.path + " '" + text->text + "' is not in the catalog");
+        }
+        return found;
+    }
+
+    /// Two letters in a row: numbers, glyphs and "x2" read the same in every language.
+    static bool HasWords(const std::string& s) {
+        for (size_t i = 0; i + 1 < s.size(); ++i)
+            if (std::isalpha((unsigned char)s[i]) && std::isalpha((unsigned char)s[i + 1])) return true;
+        return false;
+    }
+
+    std::unique_ptr<pb::RenderUiPainter> measurer;
     std::vector<GameObject*> opened_;
     fullgame::FullGameWorld w;
     game::GameC* game = nullptr;
@@ -301,9 +342,12 @@ TEST_F(LayoutOverlap, NoScreenLaysWidgetsOverEachOther) {
              return v;
          }},
     };
+    for (const game::ShippedLanguage& language : game::ShippedLanguages())
     for (const glm::vec2 size : {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(1080, 1350)})
         for (const Screen& s : screens) {
-            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+            ASSERT_TRUE(game::ShowLanguage(language.code)) << language.code;
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) +
+                         " in " + language.code);
             const std::vector<GameObject*> roots = Show(s.shown(*menu));
             ui->SetScreenSize(size);
             w.Step(2); // the self-sizing grids size their cells in Update
@@ -316,6 +360,12 @@ TEST_F(LayoutOverlap, NoScreenLaysWidgetsOverEachOther) {
                 std::string all;
                 for (const std::string& o : overlaps) all += "\n  " + o;
                 return all;
+            }();
+            const std::vector<std::string> texts = TextProblems(roots, size);
+            EXPECT_TRUE(texts.empty()) << [&] {
+                std::string all;
+                for (const std::string& o : texts) all += "\n  " + o;
+                return all + "\n(new texts: ./scripts/po-extract.sh, then translate them in po/*.po; docs/languages.md)";
             }();
         }
 }
