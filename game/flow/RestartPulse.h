@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Translate.h"
 #include "engine/core/Handle.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -19,7 +20,7 @@ public:
     static constexpr float kPeriod = 0.9f;
     static constexpr float kSwell = 0.16f;
     static constexpr float kLabelSeconds = 4;
-    static constexpr const char* kLabel = "Stuck? Restart";
+    static constexpr const char* kLabel = pb::N_("Stuck? Restart");
 
     /// Starts or stops the pulse on the restart button of `menu`'s level panel.
     static void Show(MenuUI& menu, bool on);
