@@ -25,6 +25,8 @@ struct AppOptions {
     int tries = 20;
     std::vector<float> shotAt; ///< with --check-levels and --screenshot: pictures of play at these seconds
     int autoplay = 0;
+    bool humanPace = false; ///< --pace human: the autoplay plays like a new player, on a clock of game time
+    bool byHints = false;   ///< --check-levels --by-hints: every level played by its hint button alone
     double gardenPace = 0; ///< minutes of garden time to measure; 0: off
     std::string levelSheet; ///< write the start frame of every level into this PNG
     int solveLevel = 0;       ///< search this level's winning plays

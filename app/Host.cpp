@@ -25,6 +25,7 @@
 #include "game/services/KitServices.h"
 #include "game/screens/GardenBot.h"
 #include "game/tools/GardenPace.h"
+#include "game/tools/HumanPace.h"
 #include "game/tools/LevelSolver.h"
 #include "game/tools/LevelTools.h"
 #include "game/tools/ScreenShots.h"
@@ -96,6 +97,9 @@ public:
 
     bool Setup(const char* argv0) {
         if (options_.seedGiven) world_.Reseed(options_.seed);
+        // Before anything reads the clock: a paced run counts the minutes it plays, not the
+        // (shorter) wall time a headless run takes.
+        if (options_.humanPace) world_.SetDateTimeSource(game::GameClockDateTime(world_));
         contentRoot_ = FindContentRoot(argv0);
 
         if (!options_.headless) {
@@ -312,6 +316,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         check.tries = options.tries;
         check.shotAt = options.shotAt;
         check.shotFile = options.screenshot;
+        check.byHints = options.byHints;
         if (options.seedGiven) check.seed = options.seed;
         code = game::RunLevelCheck(host.world(), check, [&host, &shots](float seconds) {
             const bool more = host.RunFrame(seconds);
@@ -328,7 +333,10 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     else if (options.gardenPace > 0)
         code = game::RunGardenPace(host.world(), options.gardenPace, frame);
     else if (options.autoplay > 0) {
-        code = game::RunAutoplay(host.world(), options.autoplay, frame);
+        game::AutoplayOptions autoplay;
+        autoplay.humanPace = options.humanPace;
+        if (options.seedGiven) autoplay.seed = options.seed;
+        code = game::RunAutoplay(host.world(), options.autoplay, frame, autoplay);
         if (shots) {
             shots->PictureShop(frame);
             shots->PictureSettingsCorner(frame);

@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
     cli.add_option("--solve-worker", o.solveWorker, "")->group("");
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);
+    std::string pace;
+    cli.add_option("--pace", pace,
+                   "With --autoplay: \"human\" reads each level, plays at a hand's speed, watches the win card "
+                   "and counts game minutes, interstitials and rating requests")
+        ->check(CLI::IsMember({"fast", "human"}));
+    cli.add_flag("--by-hints", o.byHints,
+                 "With --check-levels: play every level only by the moves its hint button shows, at the hint's timing");
     cli.add_flag("--until-playable", o.untilPlayable,
                  "Quit at the first frame a level can be played, printing \"playable\" (start-up benchmarks)");
     cli.add_option("--garden-pace", o.gardenPace,
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     o.checkLevels = cli.count("--check-levels") > 0;
+    o.humanPace = pace == "human";
     for (const std::string& a : checkArgs) {
         if (a.empty()) continue; // the option given without numbers: every level
         try {

@@ -30,6 +30,18 @@ struct LevelCheckOptions {
     /// written next to it as <stem>_L<level>_<seconds>.png (a designer's look at play).
     std::vector<float> shotAt;
     std::string shotFile;
+    /// Plays every level only by the moves its hint button shows, at the hint's timing.
+    bool byHints = false;
+};
+
+/// How --autoplay plays.
+struct AutoplayOptions {
+    /// As a new player would (docs/ads.md): reads each level before its first move, drags at a
+    /// hand's speed, watches the win card's stars land, thinks before each garden move; the
+    /// summary adds the game minutes played, the interstitials and the rating requests.
+    bool humanPace = false;
+    /// Seed of the reading times of a paced run.
+    uint64_t seed = 1;
 };
 
 /// The share of tries of the hand check a level's solution must win (and its mistake lose).
@@ -47,7 +59,8 @@ int RunLevelCheck(pb::World& world, const std::vector<int>& levels, const std::f
 /// --autoplay N: plays N levels through the whole flow (start, terms and consent accepted, the
 /// recorded solution, win screen Continue) printing one line per level; where the flow reaches a
 /// part not built yet (garden, chest room) it says so clearly and returns 0.
-int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFrame);
+int RunAutoplay(pb::World& world, int levels, const std::function<bool()>& runFrame,
+                const AutoplayOptions& options = {});
 
 } // namespace game
 
