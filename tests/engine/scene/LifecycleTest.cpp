@@ -112,6 +112,24 @@ TEST_F(Lifecycle, DestroyFreesChildrenFirst) {
     EXPECT_EQ(world.liveObjectCount(), 0u);
 }
 
+TEST_F(Lifecycle, HandlesIntoADestroyedObjectsSubtreeReadAsAbsentAtOnce) {
+    GameObject* parent = world.CreateObject("p");
+    GameObject* child = world.CreateObject("c", parent);
+    GameObject* grandchild = world.CreateObject("g", child);
+    GameObject* sibling = world.CreateObject("s");
+    Handle<GameObject> hc(child), hg(grandchild), hs(sibling);
+    Handle<Recorder> hcComp(child->AddComponent<Recorder>("c")), hgComp(grandchild->AddComponent<Recorder>("g"));
+    world.Destroy(parent);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(hg);
+    EXPECT_FALSE(hcComp);
+    EXPECT_FALSE(hgComp);
+    EXPECT_TRUE(hs) << "only the destroyed subtree";
+    EXPECT_TRUE(child->destroyed() && grandchild->destroyed()) << "still in memory until the end of the frame";
+    Step();
+    EXPECT_FALSE(hg);
+}
+
 TEST_F(Lifecycle, DestroyInsideOnDestroyIsHandledInTheSameEndOfFrame) {
     GameObject* a = world.CreateObject("a");
     auto* ra = a->AddComponent<Recorder>("a");

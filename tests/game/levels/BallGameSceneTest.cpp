@@ -138,6 +138,23 @@ TEST_F(SceneTest, TheStartPinGatesTheEndEvenWithEveryBallInThePot) {
     EXPECT_EQ(scene.CheckWin(), WinConditions::Win);
 }
 
+// Exactly the win share wins: 15 of 20 at three quarters, one ball fewer loses.
+TEST_F(SceneTest, TheExactWinShareWinsAndOneBallLessLoses) {
+    Box* pot = w.AddPot({0, -8, 0});
+    struct Case {
+        int maxBalls, inPot;
+        WinConditions verdict;
+    };
+    for (const Case& c : {Case{20, 15, WinConditions::Win}, Case{20, 14, WinConditions::Lose}, Case{4, 3, WinConditions::Win},
+                          Case{4, 2, WinConditions::Lose}, Case{20, 20, WinConditions::Win}}) {
+        scene.started = true;
+        scene.ActiveBalls.clear();
+        scene.maxBalls = c.maxBalls;
+        pot->Count = c.inPot;
+        EXPECT_EQ(scene.CheckWin(), c.verdict) << c.inPot << "/" << c.maxBalls;
+    }
+}
+
 TEST_F(SceneTest, ATapOnTheStartPinAtOnceStartsPlayOnlyAfterTheBallsDropped) {
     Ball* b = w.AddBall({0, 1, 0});
     Pin* start = w.AddPin({3, 2, 0}, 2);

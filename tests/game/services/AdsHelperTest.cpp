@@ -99,7 +99,9 @@ TEST_F(Ads, AttemptWithNothingLoadedRestartsTheIntervalAndReportsNotAvailable) {
     Advance(25.1f);
     ads->ShowInterstitial();
     EXPECT_TRUE(ShowingAd());
-    EXPECT_EQ(Reports().front(), kInterstitialSuccess);
+    const Lines shown = Reports();
+    ASSERT_FALSE(shown.empty()) << "showing the advertisement reports it";
+    EXPECT_EQ(shown.front(), kInterstitialSuccess);
 }
 
 TEST_F(Ads, FailedLoadsAreRetriedAfterDoublingDelaysOfGameTime) {
