@@ -4,10 +4,13 @@
 #include "engine/data/DataError.h"
 #include "engine/data/DataValue.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/core/LevelManager.h"
 #include "game/garden/ShopPanels.h"
+#include "game/levels/Ball.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/BallsScheme.h"
 #include "game/levels/LevelNumbersFlowers.h"
@@ -15,6 +18,7 @@
 #include "kits/consent/ConsentSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
 #include <functional>
@@ -95,9 +99,16 @@ void CheckTables(const fs::path& root, ContentReport& report) {
     }
 }
 
+void LevelProblem(ContentReport& report, int n, std::string problem) {
+    report.problems.push_back(std::move(problem));
+    ++report.levelProblems;
+    if (report.brokenLevels.empty() || report.brokenLevels.back() != n) report.brokenLevels.push_back(n);
+}
+
 void CheckLevelFiles(const fs::path& root, int maxLevels, ContentReport& report) {
-    if (maxLevels < 1) {
-        report.problems.push_back(fmt::format("scenes/Main.json: LevelManager.MaxLevels is {}; at least 1", maxLevels));
+    if (maxLevels < 1 || maxLevels > kMaxLevelScenes) {
+        report.problems.push_back(fmt::format("scenes/Main.json: LevelManager.MaxLevels is {}; it must be 1 to {}",
+                                              maxLevels, kMaxLevelScenes));
         return;
     }
     for (int n = 1; n <= maxLevels; ++n) {
@@ -105,17 +116,27 @@ void CheckLevelFiles(const fs::path& root, int maxLevels, ContentReport& report)
         const fs::path file = root / name;
         ++report.levels;
         if (!fs::exists(file)) {
-            report.problems.push_back(fmt::format(
-                "{}: missing, but LevelManager.MaxLevels in scenes/Main.json is {}", name, maxLevels));
+            LevelProblem(report, n,
+                         fmt::format("{}: missing, but LevelManager.MaxLevels in scenes/Main.json is {}", name, maxLevels));
             continue;
         }
         try {
             const pb::DataDocument doc = pb::DataDocument::Load(file, name);
             const pb::DataValue objects = doc.root().Get("objects");
             if (!objects.IsArray() || objects.Size() == 0) objects.Expected("a non-empty array of objects");
+            // The level is found by its root's tag; a root made from a template shows its tag
+            // only when built (--check-content builds every level).
+            bool rooted = false;
+            for (size_t i = 0; i < objects.Size() && !rooted; ++i) {
+                const pb::DataValue top = objects.At(i);
+                if (!top.IsObject()) continue;
+                const pb::DataValue tag = top.Get("tag");
+                rooted = top.Has("template") || (tag.IsString() && tag.AsString() == "BallGameScene");
+            }
+            if (!rooted) objects.Fail("holds no top object tagged \"BallGameScene\", the level's root");
         } catch (pb::DataError& e) {
             e.SetPlaceIfUnknown(name, "");
-            report.problems.push_back(e.what());
+            LevelProblem(report, n, e.what());
         }
     }
 }
@@ -142,6 +163,65 @@ void CheckSettings(const fs::path& root, ContentReport& report) {
                 fmt::format("{}: consent.{} is not an http:// or https:// address", kSettingsFile, key));
 }
 
+// What physics can take: a level is about 10 units across, a ball 0.25 in radius and the pull
+// 20 down. Far past these a body leaves the world at once, or its numbers overflow on the
+// first step, and the level could never end.
+constexpr float kMaxDistance = 10000.0f;
+constexpr float kMaxScale = 1000.0f;
+constexpr float kMaxSphereRadius = 100.0f;
+constexpr float kMaxGravity = 1000.0f;
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+float Largest(const glm::vec3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+std::string PathOf(const pb::GameObject& g) {
+    std::string path = g.name();
+    for (const pb::GameObject* p = g.parent(); p; p = p->parent())
+        path = p->name() + "/" + path;
+    return path;
+}
+
+// Every object of a built level in numbers physics can take; the first fault of each object.
+void CheckBodies(const pb::GameObject& g, const std::string& file, std::vector<std::string>& out) {
+    const glm::vec3 position = g.transform().position();
+    const glm::vec3 scale = g.transform().lossyScale();
+    const std::string at = fmt::format("{}: object '{}'", file, PathOf(g));
+    if (!Finite(position) || Largest(position) > kMaxDistance)
+        out.push_back(fmt::format("{}: position ({}, {}, {}) is past {} units from the level's centre", at, position.x,
+                                  position.y, position.z, kMaxDistance));
+    else if (!Finite(scale) || Largest(scale) > kMaxScale)
+        out.push_back(fmt::format("{}: scale ({}, {}, {}) is past {}", at, scale.x, scale.y, scale.z, kMaxScale));
+    else if (const auto* sphere = g.GetComponent<pb::SphereCollider>();
+             sphere && !(sphere->radius() > 0 && sphere->radius() * Largest(scale) <= kMaxSphereRadius))
+        out.push_back(fmt::format("{}: SphereCollider.radius {} is not above 0 and at most {}", at, sphere->radius(),
+                                  kMaxSphereRadius));
+    else if (const auto* box = g.GetComponent<pb::BoxCollider>();
+             box && !(Finite(box->size()) && box->size().x >= 0 && box->size().y >= 0 && box->size().z >= 0 &&
+                      Largest(box->size() * scale) <= kMaxDistance))
+        out.push_back(fmt::format("{}: BoxCollider.size ({}, {}, {}) is not 0 to {}", at, box->size().x, box->size().y,
+                                  box->size().z, kMaxDistance));
+    for (const auto& child : g.children())
+        if (child) CheckBodies(*child, file, out);
+}
+
+// A level that could never start or end: nothing to drop, or a pull that never brings a ball
+// to the pot.
+void CheckPlayable(const BallGameScene& scene, const std::string& file, std::vector<std::string>& out) {
+    const bool anyBall = std::any_of(scene.Balls.begin(), scene.Balls.end(), [](const auto& b) { return b.Get(); });
+    if (!anyBall) out.push_back(fmt::format("{}: BallGameScene.Balls lists no ball, so the level can never end", file));
+    const glm::vec3 g = scene.Gravity;
+    if (g == glm::vec3(0.0f)) return; // the world's own pull
+    if (!Finite(g) || Largest(g) > kMaxGravity)
+        out.push_back(fmt::format("{}: BallGameScene.Gravity ({}, {}, {}) is past {}", file, g.x, g.y, g.z, kMaxGravity));
+    else if (!(g.y < 0.0f))
+        out.push_back(fmt::format("{}: BallGameScene.Gravity ({}, {}, {}) does not pull down, so no ball reaches the pot",
+                                  file, g.x, g.y, g.z));
+}
+
 } // namespace
 
 ContentReport CheckContent(const fs::path& contentRoot, int maxLevels) {
@@ -156,18 +236,25 @@ void CheckLevelBuilds(pb::World& world, int maxLevels, ContentReport& report) {
     for (int n = 1; n <= maxLevels; ++n) {
         const std::string sceneName = "Level_" + std::to_string(n);
         const std::string file = pb::SceneLoader::ScenePath(sceneName);
+        if (std::find(report.brokenLevels.begin(), report.brokenLevels.end(), n) != report.brokenLevels.end()) continue;
         if (!fs::exists(pb::SceneLoader::For(world).paths().Resolve(file))) continue; // told already
         pb::Scene& scratch = world.CreateScene("ContentCheck " + sceneName);
         try {
             pb::LoadSceneFileOrThrow(world, scratch, file);
-            const bool root = std::any_of(scratch.roots().begin(), scratch.roots().end(), [](const auto& g) {
+            const auto root = std::find_if(scratch.roots().begin(), scratch.roots().end(), [](const auto& g) {
                 return g && g->tag() == "BallGameScene" && g->template GetComponent<BallGameScene>();
             });
-            if (!root)
-                report.problems.push_back(
-                    fmt::format("{}: no top object tagged \"BallGameScene\" carries a BallGameScene", file));
+            std::vector<std::string> found;
+            if (root == scratch.roots().end())
+                found.push_back(fmt::format("{}: no top object tagged \"BallGameScene\" carries a BallGameScene", file));
+            else
+                CheckPlayable(*(*root)->template GetComponent<BallGameScene>(), file, found);
+            for (const auto& top : scratch.roots())
+                if (top) CheckBodies(*top, file, found);
+            for (std::string& p : found)
+                LevelProblem(report, n, std::move(p));
         } catch (const pb::DataError& e) {
-            report.problems.push_back(e.what());
+            LevelProblem(report, n, e.what());
         }
         // Left for the process's end: the check runs no frame, so nothing of it plays.
         world.UnloadSceneAsync(scratch.name());

@@ -115,13 +115,17 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     }
     // Bad content found now names its file and field; found in play it would stop the game
     // halfway through a level or leave the garden without a way on.
-    const LevelManager* levels = world.FindComponent<LevelManager>(true);
+    // A level's own problem only costs that level: it is skipped in play (and --check-content
+    // refuses it), so one bad file never keeps every player from the game.
+    LevelManager* levels = world.FindComponent<LevelManager>(true);
     const ContentReport report = CheckContent(setup.contentRoot, levels ? levels->MaxLevels : 0);
+    const bool playable = report.playable();
     for (const std::string& problem : report.problems) pb::log::Error("Content: {}", problem);
-    if (!report.ok()) {
+    if (!playable) {
         pb::log::Error("Game set-up: the content has {} problem(s); the game does not start", report.problems.size());
         return false;
     }
+    if (levels) levels->Skip(report.brokenLevels);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimPropertyRegistry.h"
 #include "engine/anim/StateBehaviour.h"
+#include "engine/core/JsonNesting.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <filesystem>
@@ -39,6 +40,7 @@ class Reader {
     }
 
     json Parse(const std::string& text) const {
+        if (JsonNestedDeeperThan(text)) Fail("", fmt::format("nested deeper than {} levels", kMaxJsonNesting));
         try {
             return json::parse(text);
         } catch (const json::exception& e) { // a syntax error, or a number past the double range

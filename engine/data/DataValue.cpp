@@ -1,5 +1,6 @@
 #include "engine/data/DataValue.h"
 
+#include "engine/core/JsonNesting.h"
 #include "engine/core/MathUtil.h"
 #include "engine/data/DataError.h"
 
@@ -58,6 +59,8 @@ bool DataValue::IsInteger() const {
     const Json& j = *J(node_);
     if (j.is_number_integer()) return true;
     const double d = j.get<double>();
+    // Outside the 64-bit range (or NaN) the cast itself is undefined: such a number is no int.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
     return d == static_cast<double>(static_cast<int64_t>(d));
 }
 
@@ -249,6 +252,9 @@ std::string ParseReason(const std::string& what) {
 DataDocument DataDocument::Parse(std::string_view text, std::string name) {
     DataDocument doc;
     doc.name_ = std::move(name);
+    if (JsonNestedDeeperThan(text))
+        throw DataError(doc.name_, "", "",
+                        fmt::format("nested deeper than {} levels of arrays and objects", kMaxJsonNesting));
     try {
         doc.json_ = std::make_shared<const Json>(Json::parse(text.begin(), text.end(), nullptr, true, true));
     } catch (const Json::parse_error& e) {

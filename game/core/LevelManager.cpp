@@ -6,6 +6,7 @@
 #include "game/core/Notice.h"
 #include "game/flow/MenuUI.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace game {
@@ -19,12 +20,23 @@ int LevelManager::SceneNumber(int level, int maxLevels) {
 void LevelManager::LoadLevel(int level, std::function<void()> loadSceneCallback) {
     LoadSceneCallback = std::move(loadSceneCallback);
     curLevel = SceneNumber(level, MaxLevels);
+    const int wanted = curLevel;
+    for (int tries = 0; tries < MaxLevels && std::find(skipped_.begin(), skipped_.end(), curLevel) != skipped_.end(); ++tries)
+        curLevel = curLevel % std::max(MaxLevels, 1) + 1;
+    if (curLevel != wanted)
+        pb::log::Warning("LevelManager: Level_{} cannot be played (see the content problems above); Level_{} is played "
+                         "instead",
+                         wanted, curLevel);
     pb::log::Info("ADD Listener");
     Unsubscribe();
     subscription_ = world().OnSceneLoaded.Subscribe([this](pb::Scene&) { OnSceneLoaded(); }, this);
     failure_ = world().OnSceneLoadFailed.Subscribe([this](const std::string& s) { OnSceneLoadFailed(s); }, this);
     requested_ = SceneToLoad.empty() ? "Level_" + std::to_string(curLevel) : SceneToLoad;
     world().LoadSceneAsync(requested_);
+}
+
+void LevelManager::Skip(std::vector<int> sceneNumbers) {
+    skipped_ = std::move(sceneNumbers);
 }
 
 void LevelManager::OnSceneLoaded() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -18,6 +19,9 @@ class LevelManager : public pb::Component {
     std::function<void()> LoadSceneCallback;
 
     void LoadLevel(int level, std::function<void()> loadSceneCallback);
+    /// Level scenes that cannot be played (the content check found their files broken): a level
+    /// that maps onto one plays the next sound scene instead.
+    void Skip(std::vector<int> sceneNumbers);
     void UnloadLevel();
     /// Scene number of a level: ((level - 1) mod MaxLevels) + 1.
     static int SceneNumber(int level, int maxLevels);
@@ -37,6 +41,7 @@ class LevelManager : public pb::Component {
     pb::ListenerId subscription_ = 0;
     pb::ListenerId failure_ = 0;
     std::string requested_;
+    std::vector<int> skipped_;
 };
 
 } // namespace game

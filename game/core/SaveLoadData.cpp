@@ -1,5 +1,7 @@
 #include "game/core/SaveLoadData.h"
 
+#include "engine/core/JsonNesting.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -165,25 +167,6 @@ class Reader {
 // keeps a hostile text from costing the parser unbounded memory and stack.
 constexpr int kMaxDepth = 32;
 
-bool NestedTooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 template <typename T> void AtLeast(T& value, T low, const char* name, std::vector<std::string>& changed) {
     if (value >= low) return;
     value = low;
@@ -240,7 +223,7 @@ std::string SaveLoadData::ToJson() const {
 SaveLoadData::ParseResult SaveLoadData::FromJson(const std::string& text, SaveLoadData& out) {
     ParseResult result;
     out = SaveLoadData{};
-    if (NestedTooDeep(text)) {
+    if (pb::JsonNestedDeeperThan(text, kMaxDepth)) {
         result.error = "the text is nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return result;
     }

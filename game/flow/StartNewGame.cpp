@@ -33,7 +33,9 @@ void StartNewGame::OnSceneLoaded() {
     pb::GameObject* root = game->world().FindWithTag("BallGameScene");
     BallGameScene* scene = root ? root->GetComponent<BallGameScene>() : nullptr;
     if (!scene) {
-        pb::log::Error("StartNewGame: the level scene holds no object tagged \"BallGameScene\" with a BallGameScene");
+        const LevelManager* levels = game->LevelManager.Get();
+        pb::log::Error("StartNewGame: levels/Level_{}.json holds no object tagged \"BallGameScene\" with a BallGameScene",
+                       levels ? levels->curLevel : 0);
         return;
     }
     game->BallGameScene = scene;

@@ -1,6 +1,7 @@
 #include "game/screens/ScreenTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/data/DataError.h"
 #include "engine/data/ContentPaths.h"
 #include "engine/data/DataValue.h"
 #include "engine/data/LoadContext.h"
@@ -78,18 +79,27 @@ std::vector<int> ReadInts(const DataValue& v) {
 
 /// Thresholds inline, or the path of a file {"stageProgress": [6, 10, …]} under the content folder.
 std::vector<int> ReadThresholds(const DataValue& v, LoadContext& ctx) {
-    std::vector<int> out;
-    if (v.IsString()) {
-        const std::string path = v.AsString();
-        const pb::DataDocument doc = pb::DataDocument::Load(ctx.paths().Resolve(path), path);
-        out = ReadInts(doc.root().Get("stageProgress"));
-    } else {
-        out = ReadInts(v);
+    if (!v.IsString()) {
+        const std::vector<int> out = ReadInts(v);
+        if (out.empty()) v.Fail("names no threshold");
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] < 1) v.At(i).Fail("a threshold below 1 would raise the shop level on every merge");
+        return out;
     }
-    if (out.empty()) v.Fail("names no threshold");
-    for (size_t i = 0; i < out.size(); ++i)
-        if (out[i] < 1) v.Fail("holds a threshold below 1, which would raise the shop level on every merge");
-    return out;
+    // A fault in the table is the table's, not the screen's that names it.
+    const std::string path = v.AsString();
+    const pb::DataDocument doc = pb::DataDocument::Load(ctx.paths().Resolve(path), path);
+    try {
+        const DataValue list = doc.root().Get("stageProgress");
+        const std::vector<int> out = ReadInts(list);
+        if (out.empty()) list.Fail("names no threshold");
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] < 1) list.At(i).Fail("a threshold below 1 would raise the shop level on every merge");
+        return out;
+    } catch (pb::DataError& e) {
+        e.SetPlaceIfUnknown(path, "stageProgress");
+        throw;
+    }
 }
 
 template <typename T> pb::Schema<T>& Form(const std::string& name) {

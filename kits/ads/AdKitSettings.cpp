@@ -1,5 +1,6 @@
 #include "kits/ads/AdKitSettings.h"
 
+#include "engine/core/JsonNesting.h"
 #include "engine/core/Log.h"
 #include "engine/core/WebAddress.h"
 
@@ -72,6 +73,12 @@ void ApplyFile(const std::filesystem::path& file, bool required, AdKitSettings& 
     std::stringstream text;
     text << in.rdbuf();
     json root;
+    if (JsonNestedDeeperThan(text.str())) {
+        log::Error("ads: settings file {} is nested deeper than {} levels; its values are ignored", file.string(),
+                   kMaxJsonNesting);
+        if (problems) problems->push_back({"", "is nested too deep to be read", file.string()});
+        return;
+    }
     try {
         root = json::parse(text.str());
     } catch (const json::parse_error& e) {

@@ -1,5 +1,6 @@
 #include "kits/consent/ConsentSettings.h"
 
+#include "engine/core/JsonNesting.h"
 #include "engine/core/Log.h"
 
 #include <fstream>
@@ -29,7 +30,8 @@ void ApplyFile(const std::filesystem::path& file, bool required, ConsentSettings
     }
     std::stringstream text;
     text << in.rdbuf();
-    const json root = json::parse(text.str(), nullptr, false);
+    const json root = JsonNestedDeeperThan(text.str()) ? json(json::value_t::discarded)
+                                                        : json::parse(text.str(), nullptr, false);
     if (root.is_discarded()) {
         log::Error("consent: settings file {} is not valid JSON; its values are ignored", file.string());
         return;

@@ -53,11 +53,16 @@ int ShippedMaxLevels() {
     return m.empty() ? kShippedLevels : std::stoi(m[1].str());
 }
 
+/// Arrays inside arrays, `depth` deep.
+std::string Deep(int depth) {
+    return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+}
+
 struct BadContent {
     const char* what;
     const char* file;
     const char* pattern; // null: the file is written whole, as `with`
-    const char* with;
+    std::string with;
     int maxLevelsExtra; // MaxLevels above the shipped one
     std::vector<const char*> named; // every one appears in one problem line
 };
@@ -97,8 +102,17 @@ TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
         {"a shop-level threshold of zero", "data/stageProgress.json", R"("stageProgress": \[\s*\d+)",
          R"("stageProgress": [0)", 0, {"data/stageProgress.json", "stageProgress[0]"}},
         {"a table no loader knows, not JSON", "data/Extra.json", nullptr, R"({"half": )", 0, {"data/Extra.json"}},
-        {"more levels promised than shipped", nullptr, nullptr, nullptr, 1, {"MaxLevels", ".json: missing"}},
+        {"more levels promised than shipped", nullptr, nullptr, "", 1, {"MaxLevels", ".json: missing"}},
         {"a level file that is not JSON", "levels/Level_4.json", R"(\}\s*$)", "", 0, {"levels/Level_4.json"}},
+        {"a level file nested 20 000 deep", "levels/Level_4.json", R"("title")", R"("deep": )" + Deep(20000) + R"(, "title")",
+         0, {"levels/Level_4.json", "nested deeper than 64"}},
+        {"a table nested 20 000 deep", "data/Extra.json", nullptr, Deep(20000), 0, {"data/Extra.json", "nested deeper"}},
+        {"a level table nested deep", "data/LevelNumbersFlowers.json", nullptr, R"({"Levels": )" + Deep(5000) + "}", 0,
+         {"data/LevelNumbersFlowers.json", "nested deeper"}},
+        {"a billion levels", nullptr, nullptr, "", 1000000000 - ShippedMaxLevels(),
+         {"scenes/Main.json", "MaxLevels is 1000000000", "1 to 10000"}},
+        {"a level whose root lost its tag", "levels/Level_2.json", R"("tag": "BallGameScene")", R"("tag": "Board")", 0,
+         {"levels/Level_2.json", "BallGameScene"}},
         {"a level without objects", "levels/Level_2.json", R"("objects")", R"("object")", 0,
          {"levels/Level_2.json", "objects"}},
         {"an internet check that is not a web address", "settings.json", R"(https://www\.example\.com/)",
@@ -118,6 +132,7 @@ TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
         const fs::path content = CopyContent(dir.path());
         if (c.file && c.pattern) Edit(content, c.file, c.pattern, c.with);
         if (c.file && !c.pattern) std::ofstream(content / c.file) << c.with;
+        // Each ends in a named problem, never in a crash or a hang.
         const game::ContentReport report = game::CheckContent(content, ShippedMaxLevels() + c.maxLevelsExtra);
         ASSERT_FALSE(report.ok());
         const bool one = std::any_of(report.problems.begin(), report.problems.end(), [&](const std::string& p) {
@@ -166,4 +181,118 @@ TEST(ContentCheck, ABallSchemeBrokenAfterStartUpLeavesPlainBallsInsteadOfStoppin
     EXPECT_EQ(scheme->Materials.size(), 1u);
     EXPECT_EQ(scheme->BallSizes.size(), 5u);
     EXPECT_TRUE(log.Contains("data/BallsScheme.json"));
+}
+
+TEST(ContentCheck, ALevelThatCouldNeverStartOrEndIsRefusedByItsBuild) {
+    const struct {
+        const char* what;
+        const char* pattern;
+        const char* with;
+        std::vector<const char*> named;
+    } cases[] = {
+        {"no balls", R"("Balls": \[[^\]]*\])", R"("Balls": [])", {"BallGameScene.Balls", "no ball"}},
+        {"a ball as large as a galaxy", R"("id": "b1")", R"("id": "b1", "fields": {"SphereCollider.radius": 1e30})",
+         {"object 'Level_1/", "SphereCollider.radius"}},
+        {"a ball at the end of the numbers", R"("id": "b2", "transform": \{"position": \[[^\]]*\])",
+         R"("id": "b2", "transform": {"position": [1e308, 0, 0])", {"object 'Level_1/", "position"}},
+        {"a gravity past any number", R"("Gravity": \[0, -20, 0\])", R"("Gravity": [0, -1e308, 0])",
+         {"BallGameScene.Gravity", "past 1000"}},
+        {"a gravity that pulls up", R"("Gravity": \[0, -20, 0\])", R"("Gravity": [0, 20, 0])",
+         {"BallGameScene.Gravity", "does not pull down"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fullgame::FullGameWorld g;
+        const fs::path content = CopyContent(g.dir.path());
+        Edit(content, "levels/Level_1.json", c.pattern, c.with);
+        ASSERT_TRUE(g.Launch(content));
+        game::ContentReport report;
+        game::CheckLevelBuilds(*g.world, ShippedMaxLevels(), report);
+        ASSERT_FALSE(report.ok());
+        EXPECT_EQ(report.brokenLevels, std::vector<int>{1});
+        const bool one = std::any_of(report.problems.begin(), report.problems.end(), [&](const std::string& p) {
+            return p.find("levels/Level_1.json") != std::string::npos &&
+                   std::all_of(c.named.begin(), c.named.end(), [&](const char* n) { return p.find(n) != std::string::npos; });
+        });
+        EXPECT_TRUE(one) << "first problem: " << report.problems.front();
+    }
+}
+
+TEST(ContentCheck, ABrokenLevelFileIsSkippedInPlayButStopsNoPlayer) {
+    const struct {
+        const char* what;
+        void (*spoil)(const fs::path& content);
+    } cases[] = {
+        {"a missing level file", [](const fs::path& content) { fs::remove(content / "levels" / "Level_2.json"); }},
+        {"a level file nested 20 000 deep",
+         [](const fs::path& content) {
+             // Objects inside objects: what the scene builder walks by recursion.
+             std::string deep;
+             for (int i = 0; i < 20000; ++i) deep += R"([{"name": "a", "children": )";
+             deep += "[]";
+             for (int i = 0; i < 20000; ++i) deep += "}]";
+             std::ofstream(content / "levels" / "Level_2.json") << R"({"objects": [{"name": "Level_2", "tag": )"
+                                                                    R"("BallGameScene", "children": )"
+                                                                 << deep << "}]}";
+         }},
+        {"a level whose root lost its tag",
+         [](const fs::path& content) {
+             Edit(content, "levels/Level_2.json", R"("tag": "BallGameScene")", R"("tag": "Board")");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fullgame::FullGameWorld g;
+        const fs::path content = CopyContent(g.dir.path());
+        c.spoil(content);
+        const game::ContentReport report = game::CheckContent(content, ShippedMaxLevels());
+        EXPECT_FALSE(report.ok()) << "--check-content refuses it";
+        EXPECT_TRUE(report.playable());
+        EXPECT_EQ(report.brokenLevels, std::vector<int>{2});
+
+        pb::log::Capture log;
+        ASSERT_TRUE(g.Launch(content)) << "the game starts";
+        EXPECT_TRUE(log.Contains("levels/Level_2.json")) << "the log names the file";
+        auto* levels = g.world->FindComponent<game::LevelManager>(true);
+        ASSERT_NE(levels, nullptr);
+        levels->LoadLevel(2, [] {});
+        EXPECT_EQ(levels->curLevel, 3) << "level 2 plays the next sound scene";
+        EXPECT_TRUE(log.Contains("Level_3 is played instead"));
+        levels->LoadLevel(2 + ShippedMaxLevels(), [] {});
+        EXPECT_EQ(levels->curLevel, 3) << "and so it does on every round through the levels";
+        levels->LoadLevel(4, [] {});
+        EXPECT_EQ(levels->curLevel, 4);
+        // The deeper look of --check-content builds the file: it must end in a named problem too.
+        game::ContentReport built;
+        game::CheckLevelBuilds(*g.world, ShippedMaxLevels(), built);
+        for (const std::string& p : built.problems)
+            EXPECT_NE(p.find("levels/Level_2.json"), std::string::npos) << p;
+    }
+    // With no level left to play the game cannot start, and says why.
+    fullgame::FullGameWorld g;
+    const fs::path content = CopyContent(g.dir.path());
+    for (int n = 1; n <= ShippedMaxLevels(); ++n)
+        fs::remove(content / "levels" / ("Level_" + std::to_string(n) + ".json"));
+    EXPECT_FALSE(game::CheckContent(content, ShippedMaxLevels()).playable());
+    pb::log::Capture log;
+    EXPECT_FALSE(g.Launch(content));
+    EXPECT_TRUE(log.Contains("the game does not start"));
+}
+
+TEST(ContentCheck, AFaultInTheShopLevelTableIsBlamedOnThatTable) {
+    for (const char* with : {R"("stageProgress": [0)", R"("stageProgress": ["six")"}) {
+        SCOPED_TRACE(with);
+        fullgame::FullGameWorld g;
+        const fs::path content = CopyContent(g.dir.path());
+        Edit(content, "data/stageProgress.json", R"("stageProgress": \[\s*\d+)", with);
+        pb::log::Capture log;
+        EXPECT_FALSE(g.Launch(content));
+        bool named = false;
+        for (const std::string& line : log.Lines())
+            if (line.find("data/stageProgress.json") != std::string::npos &&
+                line.find("stageProgress[0]") != std::string::npos)
+                named = true;
+        EXPECT_TRUE(named) << "the table and its entry are named";
+        EXPECT_FALSE(log.Contains("ui/stage_demo.json: ")) << "not the screen that reads it";
+    }
 }
