@@ -319,15 +319,21 @@ void Flower::Merge() {
     }
     stage += 1;
     ShowMesh(stage);
-    if (type >= 0 && size_t(type) < shopPanels.size() && shopPanels[size_t(type)] &&
-        size_t(stage) < shopPanels[size_t(type)]->Panel.size())
-        earning = shopPanels[size_t(type)]->Panel[size_t(stage)].EarningsSpeed;
-    else
-        pb::log::Error("Flower: the catalogue of type {} has no row for stage {}", type, stage);
+    if (!HasCatalogueRow(stage)) pb::log::Error("Flower: the catalogue of type {} has no row for stage {}", type, stage);
+    earning = EarningAt(stage);
     MergeNewType.Notify(type, stage, earning);
     SetShadow(true);
     Pop();
     if (FlowerStand* stand = Stand()) stand->CheckFastButton();
+}
+
+bool Flower::HasCatalogueRow(int at) const {
+    return type >= 0 && size_t(type) < shopPanels.size() && shopPanels[size_t(type)] && at >= 0 &&
+           size_t(at) < shopPanels[size_t(type)]->Panel.size();
+}
+
+int Flower::EarningAt(int at) const {
+    return HasCatalogueRow(at) ? shopPanels[size_t(type)]->Panel[size_t(at)].EarningsSpeed : earning;
 }
 
 void Flower::Pop() {

@@ -122,6 +122,9 @@ class Flower : public GameElement {
     void MoveFlowerWithVesk(glm::vec3 vec, game::PlaceOnFlowerStand* pfs);
     void MoveOnPlaceVesk(glm::vec3 vec, game::PlaceOnFlowerStand* pfs);
     void Merge();
+    /// The catalogue's earning for this flower's type at `stage` (its own earning where the
+    /// catalogue has no such row, as Merge keeps it).
+    int EarningAt(int stage) const;
     void MoveTutor(glm::vec3 finishPos, glm::vec3 startPos);
     /// Shows or hides the shadow under the pot.
     void SetShadow(bool shown);
@@ -139,6 +142,7 @@ class Flower : public GameElement {
     void OnPointerUp(const pb::PointerEvent& e) override;
 
   private:
+    bool HasCatalogueRow(int stage) const;
     enum class Arrival { None, Place, Vesk };
 
     pb::Routine SpawnCoins();

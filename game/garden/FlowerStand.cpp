@@ -17,6 +17,7 @@
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerBox.h"
 #include "game/garden/GardenMath.h"
+#include "game/garden/GardenRecord.h"
 #include "game/garden/GardenResources.h"
 #include "game/garden/GardenStateHooks.h"
 #include "game/garden/Watering.h"
@@ -54,14 +55,8 @@ void SetLabel(pb::GameObject* label, const std::string& text) {
     if (auto* ui = label->GetComponentInChildren<pb::UiText>(true)) ui->text = text;
 }
 
-SaveLoadData* Record() {
-    GameC* game = GameC::Instance();
-    return game ? &game->SaveLoadSystem().Data() : nullptr;
-}
-
-void SaveRecord() {
-    if (GameC* game = GameC::Instance()) game->SaveLoadSystem().Save();
-}
+using garden::Record;
+using garden::SaveRecord;
 
 void PlaySound(SoundCollection clip) {
     if (GameC* game = GameC::Instance())
@@ -150,29 +145,7 @@ void FlowerStand::Init() {
                 f->onPlace = true;
             }
     }
-    for (const ShopSaver& entry : data->Flowers) {
-        if (entry.earning == 0) continue;
-        const bool known = entry.Type >= 0 && entry.Type < FlowerModel::kTypes && entry.Stage >= 0 &&
-                           entry.Stage < FlowerModel::StageCount(entry.Type);
-        if (known && entry.place == kNoPlace) {
-            toBring_.push_back({entry.Type, entry.Stage, entry.earning});
-            continue;
-        }
-        PlaceOnFlowerStand* place = Place(entry.place);
-        if (!place || !known) {
-            if (GameC* game = GameC::Instance())
-                game->SaveLoadSystem().KeepLoadedTextAside(
-                    fmt::format("held a flower the stand cannot place (type {}, stage {}, place {})", entry.Type,
-                                entry.Stage, entry.place));
-            continue;
-        }
-        Flower* f = CreateFlower(place->transform().position());
-        if (!f) continue;
-        f->Init(entry.Type, entry.Stage, entry.earning, false);
-        LinkPlace(*place, *f);
-        InstantiateBoxFlower(*f);
-        f->onPlace = true;
-    }
+    RestoreFlowers(*data);
     openShelf = StartShelfs();
     BugsShelfs();
     // Measured in 64 bits: a record from long ago or a clock set back must neither wrap nor
@@ -276,17 +249,20 @@ void FlowerStand::StartScene() {
             input->OnTutorial.Subscribe([this] { StartTutor(); }, this);
     }
 
+    // Flowers that were on their way or waiting when the game last ended come first, one at a
+    // time: each is in the queue or on a place before the save its arrival makes, so a game
+    // killed among them keeps every one.
+    while (!toBring_.empty()) {
+        const game::LastFlower f = toBring_.front();
+        toBring_.erase(toBring_.begin());
+        Spawn(f.Type, f.Stage, f.Earing, true);
+    }
     if (Earing != 0) {
         if (rules_.infoLogs) pb::log::Info("SPAWNNNN");
         const int earing = Earing;
         Earing = 0;
         Spawn(Type, Stage, earing, true);
     }
-    // Flowers that were on their way or waiting when the game last ended.
-    const std::vector<game::LastFlower> bring = std::move(toBring_);
-    toBring_.clear();
-    for (const game::LastFlower& f : bring)
-        Spawn(f.Type, f.Stage, f.Earing, true);
 
     for (auto& p : flowerPlaces)
         if (PlaceOnFlowerStand* place = p.Get())
@@ -462,58 +438,6 @@ void FlowerStand::DropWaitingFlower() {
 void FlowerStand::SetWaitingText() {
     SetLabel(WaitingFlowerText.Get(), std::to_string(waitingFlowers.size()));
     if (pb::GameObject* badge = waitingBadge.Get()) badge->SetActive(!waitingFlowers.empty());
-}
-
-void FlowerStand::WriteFlowers(SaveLoadData& data) const {
-    std::vector<FlowerBox*> boxes;
-    gameObject().GetComponentsInChildren(boxes, true);
-    std::vector<ShopSaver> kept(data.Flowers.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const PlaceOnFlowerStand* place = Place(int(i));
-        const Flower* f = place ? place->Flower() : nullptr;
-        if (!f) continue;
-        if (f->Type() != -1) {
-            kept[i] = ShopSaver{f->Type(), f->Stage(), int(i), f->Earning()};
-            continue;
-        }
-        // A gift box is already paid for: it is kept as the flower inside it.
-        for (const FlowerBox* box : boxes)
-            if (box->flower.Get() == f) kept[i] = ShopSaver{box->type, box->stage, int(i), box->earning};
-    }
-    std::vector<game::LastFlower> waiting;
-    for (const auto& h : waitingFlowers)
-        if (const Flower* f = h.Get()) waiting.push_back({f->Type(), f->Stage(), f->Earning()});
-    if (Earing != 0) waiting.push_back({Type, Stage, Earing});
-    waiting.insert(waiting.end(), toBring_.begin(), toBring_.end());
-    size_t free = 0;
-    for (const game::LastFlower& w : waiting) {
-        while (free < kept.size() && kept[free].earning != 0)
-            ++free;
-        if (free == kept.size()) {
-            pb::log::Warning("FlowerStand: no room in the record for a waiting flower (type {}, stage {})", w.Type,
-                             w.Stage);
-            break;
-        }
-        kept[free] = ShopSaver{w.Type, w.Stage, kNoPlace, w.Earing};
-    }
-    data.Flowers = std::move(kept);
-}
-
-void FlowerStand::KeepFlowers() {
-    if (SaveLoadData* data = Record()) WriteFlowers(*data);
-}
-
-void FlowerStand::SaveOnQuit() {
-    if (initialised_) SaveStand();
-}
-
-void FlowerStand::SaveStand() {
-    SaveLoadData* data = Record();
-    if (!data) return;
-    WriteFlowers(*data);
-    CalculateCoinPerSeconds();
-    data->DateTime = pb::DateTime::Now(world().dateTime()).ToBinary();
-    SaveRecord();
 }
 
 void FlowerStand::CheckFastButton() {

@@ -5,16 +5,19 @@
 #include "game/core/GameScene.h"
 #include "game/core/SaveLoadData.h"
 #include "game/garden/GardenPorts.h"
+#include "game/garden/WaitingFlowers.h"
 
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pb {
 class GameObject;
-}
+class KeyValueStore;
+} // namespace pb
 
 namespace game {
 
@@ -108,9 +111,10 @@ class FlowerStand : public GameScene {
     /// The stand's save when the game quits (nothing before the stand is set up).
     void SaveOnQuit();
     /// Writes every flower the player owns into the record without saving it: the flowers on
-    /// their places (an unopened gift box as its flower), then the queued flowers, the flower
-    /// won and not yet brought and those still to be brought after a restart, in free entries
-    /// marked with place kNoPlace.
+    /// their places (an unopened gift box as its flower, a merge under way as its result), then
+    /// the flowers waiting for a place, oldest first (those still to be brought from the last
+    /// run, the queued ones, the one won and not yet brought), in free entries marked with place
+    /// kNoPlace; those the 16 entries cannot hold wait under WaitingFlowers::kKey.
     void KeepFlowers();
     /// `place` of a kept flower that waits for a place.
     static constexpr int kNoPlace = -1;
@@ -206,11 +210,20 @@ class FlowerStand : public GameScene {
     void FinishPendingMerges();
     void StartBoostWatch();
 
-    void WriteFlowers(SaveLoadData& data) const;
+    pb::KeyValueStore* Store() const;
+    void RestoreFlowers(const SaveLoadData& data);
+    void WriteFlowers(SaveLoadData& data);
+    void KeepWaitingRest(WaitingFlowers::Version latest);
+    /// What the merge under way on `place` makes, if one is.
+    std::optional<game::LastFlower> MergeResultOn(const PlaceOnFlowerStand* place) const;
 
     bool initialised_ = false;
     // Kept flowers read back at start-up that still wait to be brought to the stand.
     std::vector<game::LastFlower> toBring_;
+    // The waiting flowers' key: the version the stored record goes with and the newest one.
+    WaitingFlowers::Version keyConfirmed_, keyLatest_;
+    bool latestSaved_ = true;
+    bool keyInStore_ = false;
     pb::ListenerId focusListener_ = 0;
     pb::RoutineId boostWatch_ = 0;
     // A merge or reveal cut short by the garden closing completes at once instead of leaving
@@ -219,10 +232,13 @@ class FlowerStand : public GameScene {
         int token = 0;
         pb::RoutineId routine = 0;
         std::function<void()> complete;
+        // The place the merged flower ends on and what it will be there.
+        pb::Handle<PlaceOnFlowerStand> place;
+        game::LastFlower result;
     };
     std::vector<PendingMerge> pendingMerges_;
     int nextMergeToken_ = 0;
-    int AddPendingMerge(std::function<void()> complete);
+    int AddPendingMerge(std::function<void()> complete, PlaceOnFlowerStand* place, game::LastFlower result);
     void DropPendingMerge(int token);
 };
 

@@ -118,11 +118,13 @@ void FlowerStand::DropFlower(Flower& f) {
                     nf->Merge();
                     DropWaitingFlower();
                 };
-                const int token = AddPendingMerge([this, done] {
-                    done(true);
-                    SetWaitingText();
-                    if (rules_.knownMergeSoundAndSave) SaveStand();
-                });
+                const int token = AddPendingMerge(
+                    [this, done] {
+                        done(true);
+                        SetWaitingText();
+                        if (rules_.knownMergeSoundAndSave) SaveStand();
+                    },
+                    p, {f.Type(), f.Stage() + 1, f.EarningAt(f.Stage() + 1)});
                 const pb::RoutineId id = StartRoutine(Merge(dropped, other, at, [this, token, done](bool ok) {
                     DropPendingMerge(token);
                     done(ok);
@@ -290,7 +292,10 @@ void FlowerStand::MoveMergeFlower(int type, int stage, int, PlaceOnFlowerStand* 
         DropWaitingFlower();
         if (nf && !grownAlready) nf->Merge();
     };
-    const int token = AddPendingMerge([done] { done(true); });
+    const game::LastFlower result =
+        grownAlready ? game::LastFlower{f->Type(), f->Stage(), f->Earning()}
+                     : game::LastFlower{f->Type(), f->Stage() + 1, f->EarningAt(f->Stage() + 1)};
+    const int token = AddPendingMerge([done] { done(true); }, pf, result);
     const pb::RoutineId id = StartRoutine(CheckFinishAnimMerge([this, token, done](bool ok) {
         DropPendingMerge(token);
         done(ok);
@@ -309,9 +314,10 @@ void FlowerStand::FinishAnim() {
     currentMerge = nullptr;
 }
 
-int FlowerStand::AddPendingMerge(std::function<void()> complete) {
+int FlowerStand::AddPendingMerge(std::function<void()> complete, PlaceOnFlowerStand* place,
+                                 game::LastFlower result) {
     const int token = ++nextMergeToken_;
-    pendingMerges_.push_back({token, 0, std::move(complete)});
+    pendingMerges_.push_back({token, 0, std::move(complete), pb::Handle<PlaceOnFlowerStand>(place), result});
     return token;
 }
 
