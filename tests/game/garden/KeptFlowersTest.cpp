@@ -89,6 +89,8 @@ struct KeptCase {
     bool wonNotBrought;
 };
 
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.what; }
+
 class KeptFlowersCase : public GardenRun, public ::testing::WithParamInterface<KeptCase> {};
 
 TEST_P(KeptFlowersCase, EveryPlacedQueuedAndWonFlowerIsThereAfterAKill) {
