@@ -23,7 +23,7 @@
 #include "game/core/State.h"
 #include "game/flow/PlaingState.h"
 #include "game/services/KitServices.h"
-#include "game/screens/GardenBot.h"
+#include "game/tools/GardenBot.h"
 #include "game/tools/GardenPace.h"
 #include "game/tools/HumanPace.h"
 #include "game/tools/LevelSolver.h"

@@ -485,22 +485,37 @@ void FlowerStand::SpawnButton() {
         Spawn(lastFlower.Type, lastFlower.Stage, lastFlower.Earing, false);
         return;
     }
+    int stage = 0;
+    if (IShopRow* chosen = FastBuyChoice(&stage)) chosen->BuyButton(chosen->Type());
+    CheckFastButton();
+}
+
+IShopRow* FlowerStand::FastBuyChoice(int* stage) {
     IFlowerShop* shop = FlowerShop();
     GameC* game = GameC::Instance();
     const SaveLoadData* data = Record();
-    if (shop && game && data) {
-        const float coins = float(game->Coins());
-        IShopRow* chosen = nullptr;
-        const int tabs = std::min(data->shopStagesOpen, shop->TabCount());
-        for (int tab = 0; tab < tabs; ++tab)
-            for (int row = 0; row < shop->RowCount(tab); ++row) {
-                IShopRow* r = shop->Row(tab, row);
-                if (!r || !(r->Opened() || r->FirstPanel()) || r->CurrentCost() > coins) continue;
-                if (!chosen || r->Earning() > chosen->Earning()) chosen = r;
+    if (!shop || !game || !data) return nullptr;
+    const float coins = float(game->Coins());
+    IShopRow* chosen = nullptr;
+    const int tabs = std::min(data->shopStagesOpen, shop->TabCount());
+    for (int tab = 0; tab < tabs; ++tab)
+        for (int row = 0; row < shop->RowCount(tab); ++row) {
+            IShopRow* r = shop->Row(tab, row);
+            if (!r || !(r->Opened() || r->FirstPanel()) || r->CurrentCost() > coins) continue;
+            if (!chosen || r->Earning() > chosen->Earning()) {
+                chosen = r;
+                *stage = row;
             }
-        if (chosen) chosen->BuyButton(chosen->Type());
-    }
-    CheckFastButton();
+        }
+    return chosen;
+}
+
+std::optional<game::LastFlower> FlowerStand::FastBuyOffer() {
+    if (!rules_.fastBuy) return std::nullopt;
+    int stage = 0;
+    IShopRow* chosen = FastBuyChoice(&stage);
+    if (!chosen) return std::nullopt;
+    return game::LastFlower{chosen->Type(), stage, chosen->Earning()};
 }
 
 void FlowerStand::RecheckFastButton(int) {
@@ -559,6 +574,18 @@ void FlowerStand::Tutor() {
             hint->MoveTutor(b->transform().position(), a->transform().position());
             return;
         }
+    }
+    // No pair and no room: the first time, the hand shows the way to the basket.
+    if (!Jammed() || TrashTaught()) return;
+    const int cheapest = CheapestPlace();
+    PlaceOnFlowerStand* from = Place(cheapest);
+    const Flower* f = from ? from->Flower() : nullptr;
+    if (!f) return;
+    const glm::vec3 start = from->transform().position();
+    if (Flower* hint = CreateFlower(start)) {
+        tutorFlower = hint;
+        hint->Init(f->Type(), f->Stage(), 0, true);
+        hint->MoveTutor(TrashPoint(start), start);
     }
 }
 

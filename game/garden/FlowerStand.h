@@ -122,6 +122,8 @@ class FlowerStand : public GameScene {
     void BugsShelfs();
     void SpawnButton();
     bool CanBuy() const { return _canBuy; }
+    /// The flower the fast-buy button would buy now (the best affordable row), if any.
+    std::optional<game::LastFlower> FastBuyOffer();
     void CheckFastButton();
     void Tutor();
     void StartTutor();
@@ -132,6 +134,27 @@ class FlowerStand : public GameScene {
     bool BoxTapHintShown() const;
     /// The idle merge hint (the ghost flower with its hand) is gliding.
     bool MergeHintShown() const;
+
+    /// Every open place holds a flower, none pairs up and nothing is on its way: only the trash
+    /// basket makes room.
+    bool Jammed() const;
+    /// Two flowers on the places could merge.
+    bool CanMergeSomething() const;
+    /// Something on the stand still moves, merges, waits in its gift box or is being carried in.
+    bool Busy() const;
+    /// The place whose flower the trash costs least (the lowest worth; the last such place), or
+    /// -1 when no place holds a flower. With `spare`, one flower equal to it is passed over, so
+    /// that a flower like it bought next has a partner.
+    int CheapestPlace(std::optional<game::LastFlower> spare = std::nullopt) const;
+    /// The player has thrown a flower away once; until then the jammed stand's hint shows the
+    /// way to the basket with the hint flower's hand.
+    bool TrashTaught() const;
+    static constexpr const char* kTrashTaughtKey = "trashTaught";
+    /// Where a flower dropped from `flowerLocal` must land to go in the trash.
+    glm::vec3 TrashPoint(const glm::vec3& flowerLocal) const;
+    /// What one flower adds to the stand's worth, (type + 1) · 100 · 2^stage: a merge keeps the
+    /// sum, a win or a purchase raises it, only the trash lowers it.
+    static int64_t Worth(int type, int stage);
 
     void MoveFlower(Flower& f);
     void DropFlower(Flower& f);
@@ -206,7 +229,9 @@ class FlowerStand : public GameScene {
     void LinkPlace(PlaceOnFlowerStand& place, Flower& f);
     void SetWaitingText();
     void ShowPlaceMarks(bool circles, bool circlesDown);
-    glm::vec3 TrashPoint(const glm::vec3& flowerLocal) const;
+    void Trashed();
+    /// The row fast buy takes (the best affordable), and its stage.
+    IShopRow* FastBuyChoice(int* stage);
     void FinishPendingMerges();
     void StartBoostWatch();
 

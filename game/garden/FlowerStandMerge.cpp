@@ -177,25 +177,10 @@ void FlowerStand::DropFlower(Flower& f) {
         if (DistanceXY(TrashPoint(local), local) < conectDistance + 1) {
             f.SetPlaceOnFlowerStand(nullptr);
             world().Destroy(&f.gameObject());
+            Trashed();
         }
     }
     ShowPlaceMarks(false, false);
-}
-
-glm::vec3 FlowerStand::TrashPoint(const glm::vec3& flowerLocal) const {
-    pb::Camera* camera = pb::Camera::Main(world());
-    const pb::GameObject* target = basket.Get();
-    // No basket, no trash: a point no flower can be near.
-    if (!camera || !target) return glm::vec3(1e9f);
-    const glm::vec3 flower = camera->WorldToScreen(flowerLocal);
-    glm::vec2 screen;
-    if (const auto* rect = target->GetComponent<pb::UiRect>()) {
-        screen = rect->screenRect().center();
-    } else {
-        const glm::vec3 s = camera->WorldToScreen(target->transform().position());
-        screen = glm::vec2(s.x, s.y);
-    }
-    return camera->ScreenToWorld(screen.x, screen.y, flower.z);
 }
 
 pb::Routine FlowerStand::Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower,

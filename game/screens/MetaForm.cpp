@@ -77,6 +77,7 @@ void MetaForm::HideInternal() {
     StopRoutine(hint_);
     hint_ = 0;
     SetShown(_handAnim, false);
+    SetShown(jamHint, false);
 }
 
 pb::Routine MetaForm::Hint() {
@@ -86,8 +87,11 @@ pb::Routine MetaForm::Hint() {
         for (float t = 0; t < kHintSeconds; t += world().clock().deltaTime()) {
             co_await pb::NextFrame{};
             if (Shown(_handAnim) && !BuyHintWanted()) SetShown(_handAnim, false);
+            // The card goes the moment the stand has room or a pair again.
+            if (Shown(jamHint) && !JamHintWanted()) SetShown(jamHint, false);
         }
         SetShown(_handAnim, BuyHintWanted());
+        SetShown(jamHint, JamHintWanted());
     }
 }
 
@@ -97,6 +101,11 @@ bool MetaForm::BuyHintWanted() {
     const pb::Button* buy = FastBuy.Get();
     if (buy && (!buy->interactable || !buy->gameObject().activeInHierarchy())) return false;
     return !OtherHandShown();
+}
+
+bool MetaForm::JamHintWanted() {
+    const FlowerStand* stand = Stand();
+    return stand && stand->Jammed();
 }
 
 bool MetaForm::OtherHandShown() {

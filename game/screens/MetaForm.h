@@ -34,6 +34,8 @@ class MetaForm : public UIForm, public IGardenScreen {
     pb::Handle<pb::GameObject> NewLevelPanel;
     pb::Handle<pb::UiText> NumberLevel;
     pb::Handle<pb::Button> FastBuy;
+    /// Says what to do when the stand is full and no two flowers match: the trash basket.
+    pb::Handle<pb::GameObject> jamHint;
     int tt = 0;
 
     void InitInternal() override;
@@ -66,6 +68,8 @@ class MetaForm : public UIForm, public IGardenScreen {
     /// The buy hint may show now: a place is free, a flower affordable, the button can be
     /// pressed and no other hand points elsewhere.
     bool BuyHintWanted();
+    /// The stand is jammed: full, no pair, nothing on its way.
+    bool JamHintWanted();
     /// Another hand points somewhere else (a box to open, the tutorial's hand, the merge hint).
     bool OtherHandShown();
     void CloseDaly();

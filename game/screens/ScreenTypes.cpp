@@ -146,7 +146,8 @@ void RegisterGarden() {
         .Field("fastButton", &MetaForm::fastButton)
         .Field("NewLevelPanel", &MetaForm::NewLevelPanel)
         .Field("NumberLevel", &MetaForm::NumberLevel)
-        .Field("FastBuy", &MetaForm::FastBuy);
+        .Field("FastBuy", &MetaForm::FastBuy)
+        .Field("jamHint", &MetaForm::jamHint);
 
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<ShopForm>("ShopForm", "CloseShopButton",

@@ -6,7 +6,7 @@
 #include "game/flow/EndOfGame.h"
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerStand.h"
-#include "game/screens/GardenBot.h"
+#include "game/tools/GardenBot.h"
 #include "game/tools/LevelTools.h"
 
 #include <cstdio>

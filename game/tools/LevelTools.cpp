@@ -25,7 +25,7 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/screens/ConsentDialogUI.h"
-#include "game/screens/GardenBot.h"
+#include "game/tools/GardenBot.h"
 #include "game/screens/RateUsForm.h"
 #include "game/screens/WinForm.h"
 #include "game/services/AdOverlay.h"

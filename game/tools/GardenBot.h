@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,9 @@ struct Visit {
     int collected = 0;
     int bought = 0;
     int merges = 0;
+    /// Flowers thrown into the basket to free a jammed stand, and what they were worth.
+    int trashed = 0;
+    int64_t trashedWorth = 0;
     int chests = 0;
     int coinsWon = 0;
     int skinsWon = 0;
@@ -50,9 +54,13 @@ void ClosePanels(pb::World& world, const RunFrame& runFrame);
 int FastBuyWhilePossible(pb::World& world, const RunFrame& runFrame, int most = 12);
 /// Drags equal flowers onto each other until no pair is left; the merges made.
 int MergeEqualFlowers(pb::World& world, const RunFrame& runFrame, int most = 40);
+/// When the stand is jammed (full, no pair), drags its least valuable flower into the basket,
+/// saying so first ("autoplay trash: ..."); true when a flower went.
+bool TrashWhenJammed(pb::World& world, const RunFrame& runFrame, Visit* visit = nullptr);
 /// Waits for the carrier and taps play; true once the next level is on its way.
 bool PressPlay(pb::World& world, const RunFrame& runFrame);
-/// A whole garden visit: collect, then buy and merge while either does something, then play.
+/// A whole garden visit: collect, then buy and merge while either does something (freeing a
+/// jammed stand through the basket), then play.
 Visit PlayGarden(pb::World& world, const RunFrame& runFrame);
 
 /// Opens a chest for every key held and waits for the room's offer or its continue button.

@@ -1,6 +1,7 @@
-#include "game/screens/GardenBot.h"
+#include "game/tools/GardenBot.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -25,6 +26,7 @@
 #include "kits/ads/AdKit.h"
 
 #include <bitset>
+#include <cstdio>
 #include <fmt/format.h>
 #include <vector>
 
@@ -309,6 +311,35 @@ int MergeEqualFlowers(pb::World& world, const RunFrame& runFrame, int most) {
     return merges;
 }
 
+bool TrashWhenJammed(pb::World& world, const RunFrame& runFrame, Visit* visit) {
+    FlowerStand* stand = Stand();
+    if (!stand) return false;
+    ClosePanels(world, runFrame);
+    if (!stand->Jammed()) return false;
+    // A player keeps the flower the next purchase would pair with.
+    const int place = stand->CheapestPlace(stand->FastBuyOffer());
+    Flower* f = place >= 0 ? stand->Place(place)->Flower() : nullptr;
+    if (!f) return false;
+    const int type = f->Type(), stage = f->Stage();
+    const int64_t worth = FlowerStand::Worth(type, stage);
+    const pb::Handle<Flower> thrown(f);
+    // Said before it happens: a game killed right after the drop has told what it threw away.
+    const std::string line = fmt::format("autoplay trash: type={} stage={} worth={}", type, stage, worth);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    pb::log::Info("{}", line);
+    const glm::vec3 lift(0, 1, 0);
+    const glm::vec3 start = f->transform().position() + lift;
+    if (!Drag(world, start, stand->TrashPoint(f->transform().position()) + lift, runFrame)) return false;
+    Wait(runFrame, kMergeSeconds, [stand] { return Quiet(*stand); });
+    if (thrown) return false;
+    if (visit) {
+        ++visit->trashed;
+        visit->trashedWorth += worth;
+    }
+    return true;
+}
+
 bool PressPlay(pb::World& world, const RunFrame& runFrame) {
     FlowerStand* stand = Stand();
     MetaForm* screen = Screen();
@@ -336,6 +367,7 @@ Visit PlayGarden(pb::World& world, const RunFrame& runFrame) {
         v.bought += b;
         v.merges += m;
         if (b > 0 || m > 0) continue;
+        if (TrashWhenJammed(world, runFrame, &v)) continue;
         if (waited) break;
         Idle(runFrame, kPayoutSeconds);
         waited = true;
@@ -414,8 +446,9 @@ std::string Describe(const Visit& v, bool chestRoom) {
     if (chestRoom)
         return fmt::format("chest room: {} (opened {}, won {} coins, {} skin(s)){}", state, v.chests,
                            v.coinsWon, v.skinsWon, problem);
-    return fmt::format("garden: {} (collected {}, bought {}, merged {}){}", state, v.collected, v.bought,
-                       v.merges, problem);
+    const std::string trash = v.trashed ? fmt::format(", trashed {}", v.trashed) : "";
+    return fmt::format("garden: {} (collected {}, bought {}, merged {}{}){}", state, v.collected, v.bought,
+                       v.merges, trash, problem);
 }
 
 } // namespace game::GardenBot
