@@ -1,6 +1,7 @@
 #include "game/screens/Tutor3.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
@@ -22,15 +23,34 @@ void Tutor3::OnDestroy() {
 }
 
 void Tutor3::Update() {
-    if (step_ != Step::Merge) return;
-    // The merge step waits on a flower still in its box: the box is the next thing to tap.
+    if (step_ != Step::Buy && step_ != Step::Merge) return;
     GameC* game = GameC::Instance();
-    const FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr;
-    SetMessage(stand && stand->ClosedBoxes() > 0 ? openMessage : mergeMessage);
+    FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr;
+    // A lesson the stand cannot give (no room to buy into, nothing left to merge) ends at once
+    // rather than locking play, shop and buy: the player's stand is theirs, whatever it holds.
+    if (stand && LessonBlocked(*stand)) {
+        blockedSeconds_ += world().clock().deltaTime();
+        if (blockedSeconds_ >= kBlockedSeconds) {
+            Finish();
+            return;
+        }
+    } else {
+        blockedSeconds_ = 0;
+    }
+    // The merge step waits on a flower still in its box: the box is the next thing to tap.
+    if (step_ == Step::Merge) SetMessage(stand && stand->ClosedBoxes() > 0 ? openMessage : mergeMessage);
+}
+
+bool Tutor3::LessonBlocked(FlowerStand& stand) const {
+    if (stand.Busy() || stand.ClosedBoxes() > 0) return false;
+    if (step_ == Step::Buy)
+        return !stand.CheckFreePlace() || (!stand.CanBuy() && stand.totalEarningForseconds == 0);
+    return !stand.CanMergeSomething();
 }
 
 void Tutor3::StartTutor() {
     _tutor = true;
+    blockedSeconds_ = 0;
     step_ = Step::Buy;
     if (pb::Button* b = _play.Get()) b->interactable = false;
     if (pb::Button* b = _store.Get()) b->interactable = false;

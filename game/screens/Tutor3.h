@@ -14,6 +14,8 @@ class UiText;
 
 namespace game {
 
+class FlowerStand;
+
 /// The garden tutorial at level 4: only the buy button works; after one purchase the player
 /// merges on the stand; the first merge into a new stage points at play, and play ends it.
 class Tutor3 : public pb::Component {
@@ -47,12 +49,19 @@ class Tutor3 : public pb::Component {
     void Finish();
     bool TutorOn() const { return _tutor; }
 
+    /// How long a lesson must stay impossible before the tutorial lets the player go.
+    static constexpr float kBlockedSeconds = 1;
+
   private:
     void SetMessage(const std::string& text);
+    /// The step waits on something the stand cannot give: a free place to buy into, money or
+    /// earnings to buy with, or a pair to merge, with nothing on its way that could bring one.
+    bool LessonBlocked(FlowerStand& stand) const;
 
     enum class Step { Off, Buy, Merge, Play };
     Step step_ = Step::Off;
     static Tutor3* instance;
+    float blockedSeconds_ = 0;
     pb::ListenerId buyListener_ = 0;
     pb::ListenerId playListener_ = 0;
 };
