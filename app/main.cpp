@@ -2,11 +2,38 @@
 #include "app/Host.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <fmt/format.h>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A number a person can check: finite (CLI11's own ranges let "nan" through, since every
+// comparison with it is false) and within bounds printed as written here.
+CLI::Validator Between(double low, double high, bool lowIncluded, const char* unit) {
+    const std::string bounds = fmt::format("{} {} and at most {}", lowIncluded ? "at least" : "above", low, high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            try {
+                size_t used = 0;
+                value = std::stod(text, &used);
+                if (used != text.size()) throw std::invalid_argument(text);
+            } catch (const std::exception&) {
+                return fmt::format("'{}' is not a number of {}", text, unit);
+            }
+            if (!std::isfinite(value) || value > high || (lowIncluded ? value < low : value <= low))
+                return fmt::format("'{}' is not a number of {} {}", text, unit, bounds);
+            return "";
+        },
+        fmt::format("{} {}", unit, bounds));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     AppOptions o;
@@ -37,7 +64,7 @@ int main(int argc, char** argv) {
     cli.add_option("--jitter", o.jitter,
                    "With --check-levels: replay each solution with every move up to S seconds early or late, "
                    "drags of 0.07-0.35 s and frames of 30-120 Hz (seeded by --seed)")
-        ->check(CLI::Range(0.0f, 5.0f));
+        ->check(Between(0, 5, true, "seconds"));
     cli.add_option("--tries", o.tries, "With --check-levels --jitter: replays per level (default 20)")
         ->check(CLI::Range(1, 1000));
     cli.add_option("--shot-at", o.shotAt,
@@ -66,8 +93,13 @@ int main(int argc, char** argv) {
                  "Quit at the first frame a level can be played, printing \"playable\" (start-up benchmarks)");
     cli.add_option("--garden-pace", o.gardenPace,
                    "Play the first pack, then the garden for this many minutes; print when each shop level came")
-        ->check(CLI::PositiveNumber);
+        ->check(Between(0, 100000, false, "minutes"));
     CLI11_PARSE(cli, argc, argv);
+    // An empty folder name would quietly mean the player's own folder.
+    if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {
+        std::fprintf(stderr, "--data-dir: the folder name is empty\n");
+        return 2;
+    }
     o.checkLevels = cli.count("--check-levels") > 0;
     o.humanPace = pace == "human";
     for (const std::string& a : checkArgs) {

@@ -294,7 +294,7 @@ void SaveLoadData::ClampToPlayable(std::vector<std::string>& changed) {
     AtLeast(ShopProgress, 0, "ShopProgress", changed);
     AtLeast(LevelKey, 0, "LevelKey", changed);
     AtLeast(TotalEarningPerSecond, 0, "TotalEarningPerSecond", changed);
-    AtLeast(LeykaTime, 0, "LeykaTime", changed);
+    Within(LeykaTime, 0, kMaxBoostMinutes, "LeykaTime", changed);
     AtLeast(RateUsLastShowTime, -1, "RateUsLastShowTime", changed);
     for (size_t i = 0; i < PanelsStage.size(); ++i)
         AtLeast(PanelsStage[i], 0, ("PanelsStage[" + std::to_string(i) + "]").c_str(), changed);

@@ -77,6 +77,10 @@ struct SaveLoadData {
 
     static constexpr int kMaxKeys = 3;
 
+    /// The longest watering boost a record may book, in minutes: 30 days, some 1 400 boosts of
+    /// 30 minutes. A longer one is an edited record (2 147 483 647 minutes is 4 000 years).
+    static constexpr int kMaxBoostMinutes = 30 * 24 * 60;
+
     struct ParseResult {
         bool ok = false;
         std::string error;                 ///< why the text could not be read at all

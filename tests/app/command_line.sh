@@ -43,6 +43,22 @@ range-bounds)
         grep -Eq 'not in range (0|1) to [0-9]+' <<<"$out" || fail "$args: no readable bounds in: $out"
     done
     ;;
+number-checks)
+    # Numbers a run cannot use are refused at once, by a line a person reads: not a number, no
+    # infinity, no bound printed with hundreds of digits, no run that never ends.
+    for args in "--jitter nan" "--jitter inf" "--jitter -0.1" "--garden-pace nan" "--garden-pace 0" \
+        "--garden-pace -5" "--garden-pace 1e400"; do
+        # shellcheck disable=SC2086
+        out="$(timeout 20 "$pinbloom" --headless $args --data-dir "$data" 2>&1)"
+        rc=$?
+        [ "$rc" = 124 ] && fail "$args: still running after 20 s"
+        [ "$rc" = 0 ] && fail "$args was accepted"
+        grep -q "^${args%% *}: '" <<<"$out" || fail "$args: the refusal does not name the option and the value: $out"
+        grep -Eq '[0-9]{12}' <<<"$out" && fail "$args: the refusal prints an unreadable bound: $out"
+    done
+    out="$("$pinbloom" --headless --frames 1 --data-dir "" 2>&1)" && fail "an empty --data-dir was accepted"
+    grep -q "data-dir: the folder name is empty" <<<"$out" || fail "an empty --data-dir: $out"
+    ;;
 check-content)
     out="$("$pinbloom" --headless --check-content --data-dir "$data" 2>&1)" || fail "the shipped content fails: $out"
     grep -q "check-content: .* no problems" <<<"$out" || fail "no verdict printed: $out"

@@ -189,6 +189,10 @@ TEST_F(StoredRecord, APartlyWrongRecordIsKeptAsideClampedAndNamed) {
              EXPECT_EQ(d.Coins, 0);
              EXPECT_EQ(d.currentActiveKeys, 3);
          }},
+        {R"({"LeykaTime":2147483647,"Level":5})", {"LeykaTime"}, [](const SaveLoadData& d) {
+             EXPECT_EQ(d.LeykaTime, SaveLoadData::kMaxBoostMinutes) << "no boost of 4 000 years";
+             EXPECT_EQ(d.Level, 5);
+         }},
         {R"({"Coins":10000000000,"Level":-2147483648})", {"Coins", "Level"}, [](const SaveLoadData& d) {
              EXPECT_EQ(d.Coins, 0) << "a number past the int range is not wrapped";
              EXPECT_EQ(d.Level, 1);
