@@ -156,7 +156,8 @@ void RegisterTurningControls() {
         .Field("Direction", &CircleRotate::Direction)
         .Field("Clockwise", &CircleRotate::Clockwise)
         .Field("Body", &CircleRotate::Body)
-        .Field("bodyRb", &CircleRotate::bodyRb);
+        .Field("bodyRb", &CircleRotate::bodyRb)
+        .Field("Arrow", &CircleRotate::Arrow);
     ComponentSchemas::Register<Spinner>("Spinner").Field("Body", &Spinner::Body).Field("speed", &Spinner::speed);
     ComponentSchemas::Register<PlatformHandle>("PlatformHandle")
         .Field("Fixed", &PlatformHandle::Fixed)

@@ -10,11 +10,31 @@ namespace game {
 
 glm::quat CircleRotate::Rest(bool direction) { return pb::EulerToQuat({0, 0, direction ? 180.0f : 0.0f}); }
 
+// At 0° the next turn goes to 180° (anticlockwise unless `Clockwise`); at 180° it goes back.
+float CircleRotate::NextSweep() const { return (Direction == Clockwise) ? 180.0f : -180.0f; }
+
+void CircleRotate::ShowWay() {
+    pb::GameObject* arrow = Arrow.Get();
+    if (!arrow) return;
+    if (!arrowRead_) {
+        arrowRead_ = true;
+        arrowPosition_ = arrow->transform().localPosition();
+        arrowRotation_ = arrow->transform().localRotation();
+    }
+    const bool asPlaced = !Direction; // the next turn is the one from 0° to 180°
+    // Mirrored across the disc's vertical plane: x turns round, and so does the way it points.
+    const glm::vec3 p = arrowPosition_;
+    const glm::quat q = arrowRotation_;
+    arrow->transform().SetLocalPosition(asPlaced ? p : glm::vec3(-p.x, p.y, p.z));
+    arrow->transform().SetLocalRotation(asPlaced ? q : glm::quat(q.w, q.x, -q.y, -q.z));
+}
+
 void CircleRotate::Init() {
     GameElement::Init();
     interactable = false;
     turn_.Cancel();
     if (GameElement* body = Body.Get()) body->transform().SetLocalRotation(Rest(Direction));
+    ShowWay();
 }
 
 void CircleRotate::OnPointerDown(const pb::PointerEvent& e) { startPoint = levels::ScreenToWorld(e.position); }
@@ -25,16 +45,17 @@ void CircleRotate::Tap() {
     GameElement* body = Body.Get();
     if (!interactable || turn_.running() || !body) return;
     interactable = false;
+    const float sweep = NextSweep();
     Direction = !Direction;
     levels::PlaySound(SoundCollection::tap);
-    // Half a turn either way ends at the same rest; the sweep keeps the way round the arrow shows.
+    // Half a turn either way ends at the same rest; the sweep goes the way the arrow shows.
     // The camera sees world x to the right and y up, so a positive turn about z is anticlockwise.
-    turn_.StartSweep(body->gameObject(), {0, 0, 1}, Clockwise ? -180.0f : 180.0f, Rest(Direction), kTurnSeconds,
-                     EaseType::easeInOutSine);
+    turn_.StartSweep(body->gameObject(), {0, 0, 1}, sweep, Rest(Direction), kTurnSeconds, EaseType::easeInOutSine);
 }
 
 void CircleRotate::FixedUpdate() {
     if (!turn_.Step(world().clock().fixedDeltaTime)) return;
+    ShowWay();
     OnPinOpen.Notify();
     interactable = true;
 }

@@ -66,9 +66,8 @@ void Magnet::Tap() {
     MagnetDirection = old > 0 ? game::MagnetDirection::Blue : game::MagnetDirection::Red;
     blendFrom_ = material ? material->color : ColourOf(MagnetDirection);
     levels::PlaySound(SoundCollection::tap);
-    // Both particle sets hide while the magnet turns: it pushes nothing until it has.
-    if (GameElement* p = ParticleRed.Get()) p->SetVisible(false);
-    if (GameElement* p = ParticleBlue.Get()) p->SetVisible(false);
+    // The old polarity's particles stay up while the magnet turns (it pushes nothing then);
+    // the new ones come with the end of the turn.
     if (GameElement* body = MagnetBody.Get())
         turn_.Start(body->gameObject(), BodyRotation(-old), kTurnSeconds, EaseType::easeOutBounce);
     else

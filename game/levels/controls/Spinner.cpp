@@ -14,13 +14,15 @@ void Spinner::Init() {
 
 void Spinner::SetInteractable(bool v) {
     interactable = v;
-    if (v) spinning_ = true;
+    if (v) ++spins_;
 }
+
+void Spinner::OnDisable() { spins_ = 0; }
 
 void Spinner::FixedUpdate() {
     GameElement* body = Body.Get();
-    if (!spinning_ || !body) return;
-    const float step = glm::radians(speed * world().clock().fixedDeltaTime);
+    if (spins_ == 0 || !body) return;
+    const float step = glm::radians(speed * static_cast<float>(spins_) * world().clock().fixedDeltaTime);
     pb::Transform& t = body->transform();
     t.SetLocalRotation(glm::normalize(t.localRotation() * glm::angleAxis(step, glm::vec3(0, 0, 1))));
 }

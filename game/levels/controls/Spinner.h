@@ -15,16 +15,20 @@ public:
 
     void Init() override;
     bool Interactable() const override { return interactable; }
-    /// True sets the wheel turning. Locking does not stop it, and unlocking a turning wheel
-    /// again does not make it turn faster.
+    /// True sets the wheel turning. Locking does not stop it, and every unlock adds one more
+    /// `speed` to the rate (unlocked twice, it turns twice as fast).
     void SetInteractable(bool v) override;
-    bool Spinning() const { return spinning_; }
+    bool Spinning() const { return spins_ > 0; }
+    /// How many times `speed` the wheel turns at.
+    int Spins() const { return spins_; }
 
     void FixedUpdate() override;
+    /// Switched off, the wheel stops for good: switched on again it waits for the next unlock.
+    void OnDisable() override;
 
 private:
     bool interactable = false;
-    bool spinning_ = false;
+    int spins_ = 0;
 };
 
 } // namespace game

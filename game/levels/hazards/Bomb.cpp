@@ -31,15 +31,15 @@ void Bomb::Init() {
 }
 
 void Bomb::OnContactBegin(const pb::ContactInfo& contact) {
-    if (!contact.other || burning_ || exploded_) return;
+    if (!contact.other || exploded_) return;
     const pb::Collider& other = *contact.other;
     const bool setsOff = ElementOf<Ball>(other) || ElementOf<Bomb>(other) || ElementOf<Lava>(other);
     if (setsOff || glm::distance(startPosition, transform().position()) > activateDistance) SetOff();
 }
 
 void Bomb::SetOff() {
-    // One fuse per bomb: contacts while it burns (balls piling on) neither restart the swell
-    // nor replay the hiss; the blast comes when the first fuse ends, as it would anyway.
+    // Every new contact while the fuse burns lights another one: the swell and the hiss start
+    // over, while the blast still comes when the first fuse ends (and ends the others).
     burning_ = true;
     levels::PlaySound(SoundCollection::nakalBombi);
     StartRoutine(DoDetonate());
@@ -64,6 +64,7 @@ pb::Routine Bomb::DoDetonate() {
 void Bomb::Blow() {
     if (exploded_) return;
     exploded_ = true;
+    StopAllRoutines();
     DestroyBalls();
     BallGameScene* scene = levels::CurrentScene();
     levels::PlayEffect(EffectsCollection::FireExplosion, transform().position(), scene ? &scene->gameObject() : nullptr);

@@ -94,7 +94,7 @@ protected:
 
 // ---- bombs ----------------------------------------------------------------------------------
 
-TEST_F(HazardTest, ABombOnItsSeatStaysArmedAndABallSetsItOffOnceWhateverTouchesItDuringTheFuse) {
+TEST_F(HazardTest, ABombOnItsSeatStaysArmedAndABallSetsItOff) {
     w.AddWall({0, -0.5f, 0}, {6, 0.3f, 1});
     Bomb* bomb = AddBomb({0, 0.05f, 0});
     Play();
@@ -121,6 +121,35 @@ TEST_F(HazardTest, ABombOnItsSeatStaysArmedAndABallSetsItOffOnceWhateverTouchesI
     EXPECT_FALSE(first) << "a ball on the bomb is in its blast";
     EXPECT_FALSE(second);
     EXPECT_TRUE(w.scene->ActiveBalls.empty());
+}
+
+// A new contact while the fuse burns lights it again: the hiss and the swell start over, and
+// the blast still comes when the first fuse ends, once.
+TEST_F(HazardTest, ANewContactDuringTheFuseRestartsItsSwellAndHissButTheFirstFuseBlows) {
+    w.AddWall({0, -0.5f, 0}, {6, 0.3f, 1});
+    Bomb* bomb = AddBomb({0, 0.05f, 0});
+    Ball* ball = w.AddBall({6, 6, 0}, true); // far off: only its contacts are told by hand
+    Play();
+    w.StepSeconds(0.5f);
+    pb::ContactInfo touch;
+    touch.other = ball->GetComponent<pb::Collider>();
+    bomb->OnContactBegin(touch);
+    ASSERT_TRUE(bomb->Burning());
+    w.StepSeconds(0.6f);
+    const float swollen = bomb->transform().localScale().x;
+    EXPECT_GT(swollen, 1.05f);
+    bomb->OnContactBegin(touch);
+    EXPECT_EQ(w.Plays(SoundCollection::nakalBombi), 2) << "the hiss again";
+    w.Step(1);
+    EXPECT_LT(bomb->transform().localScale().x, 1.01f) << "the swell starts over";
+    EXPECT_FALSE(bomb->Exploded());
+    w.StepSeconds(0.45f);
+    EXPECT_TRUE(bomb->Exploded()) << "one second after the first contact";
+    w.StepSeconds(1.0f);
+    EXPECT_EQ(w.Effects(EffectsCollection::FireExplosion), 1);
+    EXPECT_EQ(w.Plays(SoundCollection::ball_explosion), 1);
+    EXPECT_EQ(w.Plays(SoundCollection::nakalBombi), 2);
+    EXPECT_FALSE(bomb->Visible());
 }
 
 TEST_F(HazardTest, ABombThatFallsFurtherThanItsActivateDistanceGoesOffOnTheFloor) {

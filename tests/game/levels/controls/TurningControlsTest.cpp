@@ -244,7 +244,7 @@ TEST(CircleGateControl, ATapAboveTheCentreMovesTheUpperWingsAndOneLevelWithItThe
     EXPECT_NEAR(rig.Wing(3), 0.0f, 1e-3f);
 }
 
-TEST(CircleRotateControl, TellsOncePerHalfTurnEndsExactlyAtItsRestsAndIgnoresTapsWhileTurning) {
+TEST(CircleRotateControl, TellsOncePerHalfTurnEndsExactlyAtItsRestsIgnoresTapsWhileTurningAndTurnsBackTheWayItCame) {
     LevelTestWorld w;
     pb::GameObject* g = w.world.CreateObject("Disc", w.root);
     auto* disc = g->AddComponent<CircleRotate>();
@@ -260,7 +260,7 @@ TEST(CircleRotateControl, TellsOncePerHalfTurnEndsExactlyAtItsRestsAndIgnoresTap
     const float midway = DegreesBetween(body->transform().localRotation(), glm::quat(1, 0, 0, 0));
     EXPECT_GT(midway, 20.0f);
     EXPECT_LT(midway, 160.0f);
-    EXPECT_GT(glm::eulerAngles(body->transform().localRotation()).z, 0.0f) << "anticlockwise, as the arrow shows";
+    EXPECT_GT(glm::eulerAngles(body->transform().localRotation()).z, 0.0f) << "anticlockwise from 0°";
     disc->Tap(); // turning: ignored
     w.StepSeconds(0.4f);
     EXPECT_EQ(halves, 1);
@@ -268,14 +268,43 @@ TEST(CircleRotateControl, TellsOncePerHalfTurnEndsExactlyAtItsRestsAndIgnoresTap
     EXPECT_EQ(body->transform().localRotation(), AboutZ(180));
 
     disc->Tap();
-    w.StepSeconds(0.7f);
+    w.StepSeconds(0.3f);
+    EXPECT_GT(glm::eulerAngles(body->transform().localRotation()).z, 0.0f)
+        << "back clockwise: a quarter of the way from 180° it stands above 90°, not below -90°";
+    EXPECT_GT(DegreesBetween(body->transform().localRotation(), glm::quat(1, 0, 0, 0)), 20.0f);
+    w.StepSeconds(0.4f);
     EXPECT_EQ(halves, 2);
     EXPECT_FALSE(disc->Direction);
     EXPECT_EQ(body->transform().localRotation(), AboutZ(0));
 }
 
-TEST(SpinnerControl, TurnsAtItsSpeedInFixedStepsWhateverTheFrameRateAndNeverFaster) {
-    // Two seconds of play at 20, 60 and 144 frames a second all turn the wheel by 2 × speed.
+// The arrow's head shows the way of the next turn: as placed from 0°, mirrored from 180°.
+TEST(CircleRotateControl, TheArrowMovesToTheEndOfTheWayTheNextTurnGoes) {
+    LevelTestWorld w;
+    pb::GameObject* g = w.world.CreateObject("Disc", w.root);
+    auto* disc = g->AddComponent<CircleRotate>();
+    pb::GameObject* body = w.world.CreateObject("Body", g);
+    disc->Body = body->AddComponent<GameElement>();
+    pb::GameObject* arrow = w.world.CreateObject("ArrowHead", body);
+    arrow->transform().SetLocalPosition({1.6f, -0.9f, 0.45f});
+    arrow->transform().SetLocalRotation(AboutZ(-30));
+    disc->Arrow = pb::Handle<pb::GameObject>(arrow);
+    disc->Init();
+    disc->SetInteractable(true);
+    disc->Tap();
+    w.StepSeconds(0.8f);
+    ASSERT_TRUE(disc->Direction);
+    EXPECT_FLOAT_EQ(arrow->transform().localPosition().x, -1.6f);
+    EXPECT_NEAR(DegreesBetween(arrow->transform().localRotation(), AboutZ(30)), 0.0f, 0.01f);
+    disc->Tap();
+    w.StepSeconds(0.8f);
+    EXPECT_FLOAT_EQ(arrow->transform().localPosition().x, 1.6f);
+    EXPECT_NEAR(DegreesBetween(arrow->transform().localRotation(), AboutZ(-30)), 0.0f, 0.01f);
+}
+
+TEST(SpinnerControl, TurnsAtItsSpeedInFixedStepsWhateverTheFrameRateAndEveryUnlockAddsItsSpeed) {
+    // Two seconds of play at 20, 60 and 144 frames a second all turn the wheel by 2 × speed,
+    // and by twice that once it was unlocked twice.
     for (float fps : {20.0f, 60.0f, 144.0f}) {
         LevelTestWorld w;
         pb::GameObject* g = w.world.CreateObject("Spinner", w.root);
@@ -287,12 +316,15 @@ TEST(SpinnerControl, TurnsAtItsSpeedInFixedStepsWhateverTheFrameRateAndNeverFast
         w.StepSeconds(0.5f);
         EXPECT_EQ(body->transform().localRotation(), glm::quat(1, 0, 0, 0)) << "still until play starts";
         spinner->SetInteractable(true);
-        spinner->SetInteractable(true); // a second unlock does not double the speed
-        spinner->SetInteractable(false); // and locking does not stop it
+        spinner->SetInteractable(false); // locking does not stop it
         const int frames = int(2.0f * fps + 0.5f);
         for (int i = 0; i < frames; ++i) w.world.Frame(1.0f / fps);
         const float turned = glm::degrees(glm::eulerAngles(body->transform().localRotation()).z);
         EXPECT_NEAR(turned, 60.0f, 0.6f) << fps << " frames a second";
+        spinner->SetInteractable(true); // a second unlock doubles the rate
+        for (int i = 0; i < frames; ++i) w.world.Frame(1.0f / fps);
+        const float doubled = glm::degrees(glm::eulerAngles(body->transform().localRotation()).z);
+        EXPECT_NEAR(doubled, 180.0f, 0.6f) << fps << " frames a second";
     }
 }
 
@@ -418,6 +450,8 @@ TEST(MagnetControl, ABlueMagnetPullsWithUnitImpulsesAndATapFlipsItsPolarityAndTh
     const glm::vec4 blend = rig.renderer->sharedMaterial()->color;
     EXPECT_NE(blend, rig.magnet->Blue);
     EXPECT_NE(blend, rig.magnet->Red);
+    EXPECT_TRUE(rig.magnet->ParticleBlue->gameObject().activeSelf()) << "the old particles stay while it turns";
+    EXPECT_FALSE(rig.magnet->ParticleRed->gameObject().activeSelf());
 
     w.StepSeconds(0.3f);
     EXPECT_TRUE(rig.magnet->Interactable());
