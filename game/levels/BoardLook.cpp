@@ -1,5 +1,6 @@
 #include "game/levels/BoardLook.h"
 
+#include "engine/core/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Color.h"
 #include "engine/render/Material.h"
@@ -11,6 +12,9 @@
 #include "game/levels/Ball.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/LevelShapes.h"
+#include "game/levels/hazards/Water.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureGen.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +35,13 @@ constexpr float kFunnelTop = -4.0f, kBoardTop = 6.6f;
 constexpr float kBallWidth = 0.5f;
 /// How fast a ball that left the board heads towards the viewer.
 constexpr float kAwaySpeed = 3.5f;
+/// The water's surface line: columns this wide, a piece this far above the top piece's middle.
+constexpr float kColumn = 0.22f, kSurfaceLift = 0.24f;
+constexpr int kColumns = int(2 * kPaneHalfWidth / kColumn) + 1;
+/// Water this deep below the top is the deep colour.
+constexpr float kDeep = 1.6f;
+/// The layer the backdrop's water camera draws.
+constexpr int kWaterLayer = 4;
 
 glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1)) {
     return glm::scale(glm::translate(glm::mat4(1), p), scale);
@@ -145,8 +156,9 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
             piece(from, o.x);
             // The frame ends, capped, on both sides of the opening: a visible edge, with arrows
             // out of the board between them, so a ball that leaves here plainly goes out.
-            knob(glm::vec3(side * x, o.x, z), w * 0.8f, s.edge);
-            knob(glm::vec3(side * x, o.y, z), w * 0.8f, s.edge);
+            for (const float end : {o.x, o.y})
+                trim.Append(pb::meshgen::RoundedBox(glm::vec3(w * 2.2f, 0.13f, depth + 0.1f), 0.05f, 2),
+                            At(glm::vec3(side * (x - w * 0.3f), end, z - 0.05f)), s.edge);
             const int arrows = std::max(1, int((o.y - o.x) / 0.7f));
             for (int i = 0; i < arrows; ++i) {
                 const float ay = o.x + (o.y - o.x) * (float(i) + 0.5f) / float(arrows);
@@ -228,6 +240,69 @@ void BoardLook::FixedUpdate() {
             const glm::vec3 v = body->velocity();
             body->SetVelocity(glm::vec3(v.x, v.y, -kAwaySpeed));
         }
+    }
+}
+
+void BoardLook::LateUpdate() {
+    const pb::Transform* parent = transform().parent();
+    const BallGameScene* scene = parent ? parent->gameObject().GetComponent<BallGameScene>() : nullptr;
+    if (!scene || scene->Waters.empty()) return;
+    // The top of the water in every column, and how many pieces lie just under it (a pool,
+    // not a drop falling through).
+    const float t = float(world().clock().time());
+    std::array<float, kColumns> top;
+    std::array<int, kColumns> near{};
+    top.fill(-1e9f);
+    auto column = [](float x) { return std::clamp(int((x + kPaneHalfWidth) / kColumn), 0, kColumns - 1); };
+    for (const auto& h : scene->Waters)
+        if (const Water* w = h.Get(); w && w->gameObject().activeInHierarchy()) {
+            const glm::vec3 p = w->transform().position();
+            top[size_t(column(p.x))] = std::max(top[size_t(column(p.x))], p.y);
+        }
+    for (const auto& h : scene->Waters)
+        if (const Water* w = h.Get(); w && w->gameObject().activeInHierarchy()) {
+            const glm::vec3 p = w->transform().position();
+            const size_t c = size_t(column(p.x));
+            if (top[c] - p.y < 0.5f) ++near[c];
+            // Light under the surface, deep blue below, with slow ripples of light moving
+            // through it.
+            const float depth = std::clamp((top[c] - p.y) / kDeep, 0.0f, 1.0f);
+            const float ripple = 0.07f * std::sin(t * 2.0f + p.x * 4.1f + p.y * 3.3f) *
+                                 std::sin(t * 1.3f - p.x * 2.7f + p.y * 5.0f);
+            if (pb::GameObject* body = w->gameObject().Find("Body"))
+                if (auto* r = body->GetComponent<pb::MeshRenderer>()) {
+                    glm::vec4 c4 = glm::mix(pb::Hex(0x9ADFFF, 0.8f), pb::Hex(0x2F7FE0, 0.92f), depth);
+                    r->material().color = glm::vec4(glm::clamp(glm::vec3(c4) + ripple, 0.0f, 1.0f), c4.a);
+                }
+        }
+    if (surface_.empty()) {
+        auto material = pb::Material::Unlit(glm::vec4(1));
+        material->transparent = true;
+        material->SetTexture("_MainTex", pb::MakeTexture(pb::texgen::RoundedRect(64, 16, 8, 5, glm::vec4(1, 1, 1, 0.9f))));
+        auto mesh = pb::MakeMesh(pb::meshgen::Quad(glm::vec2(kColumn * 2.6f, 0.16f)));
+        for (int i = 0; i < kColumns; ++i) {
+            pb::GameObject* g = world().CreateObject("WaterSurface", &gameObject());
+            g->SetLayer(kWaterLayer);
+            pb::AddMesh(*g, mesh, material)->sortingOrder = 5;
+            surface_.emplace_back(g);
+        }
+    }
+    for (int i = 0; i < kColumns; ++i) {
+        pb::GameObject* g = surface_[size_t(i)].Get();
+        if (!g) continue;
+        const bool pool = near[size_t(i)] >= 3;
+        if (g->activeSelf() != pool) g->SetActive(pool);
+        if (!pool) continue;
+        const float x = -kPaneHalfWidth + (float(i) + 0.5f) * kColumn;
+        // A slow swell along the surface: the water is never quite still.
+        const float sway = 0.035f * std::sin(t * 2.4f + x * 2.1f);
+        g->transform().SetPosition(glm::vec3(x, top[size_t(i)] + kSurfaceLift + sway, -0.36f));
+        // Along the slope of a pool that runs downhill, not in steps.
+        const int l = std::max(0, i - 1), r = std::min(kColumns - 1, i + 1);
+        const float yl = near[size_t(l)] >= 3 ? top[size_t(l)] : top[size_t(i)];
+        const float yr = near[size_t(r)] >= 3 ? top[size_t(r)] : top[size_t(i)];
+        const float slope = std::clamp(std::atan2(yr - yl, float(r - l) * kColumn), -1.0f, 1.0f);
+        g->transform().SetRotation(pb::EulerToQuat({0, 0, glm::degrees(slope)}));
     }
 }
 

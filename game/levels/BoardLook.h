@@ -55,6 +55,9 @@ public:
 
     void Awake() override;
     void FixedUpdate() override;
+    /// Still water reads as water: deeper blue the deeper a piece lies under the pool's top, and
+    /// a bright surface line along the top that sways a little.
+    void LateUpdate() override;
 
     const std::vector<BoardOpening>& openings() const { return openings_; }
 
@@ -62,6 +65,8 @@ private:
     void BuildFrame(const BoardStyle& s);
     std::vector<BoardOpening> openings_;
     std::vector<pb::Handle<Ball>> sentAway_;
+    /// The surface line's pieces, one a column of the board, made on first need.
+    std::vector<pb::Handle<pb::GameObject>> surface_;
 };
 
 } // namespace game

@@ -17,6 +17,7 @@
 #include "game/levels/Ball.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/BoardLook.h"
+#include "game/levels/ControlLooks.h"
 #include "game/levels/Box.h"
 #include "game/levels/Field.h"
 #include "game/levels/FlowerCore.h"
@@ -127,6 +128,16 @@ void RegisterControls() {
         .Field("style", &BoardLook::style)
         .Field("backing", &BoardLook::backing)
         .Field("frame", &BoardLook::frame);
+    ComponentSchemas::Register<SwingGhost>("SwingGhost")
+        .Field("pivot", &SwingGhost::pivot)
+        .Field("reach", &SwingGhost::reach)
+        .Field("angle", &SwingGhost::angle)
+        .Field("width", &SwingGhost::width)
+        .Colour("color", &SwingGhost::color);
+    ComponentSchemas::Register<IdleBob>("IdleBob")
+        .Field("axis", &IdleBob::axis)
+        .Field("amplitude", &IdleBob::amplitude)
+        .Field("period", &IdleBob::period);
     ComponentSchemas::Register<GlassWall>("GlassWall")
         .Field("size", &GlassWall::size)
         .Field("depth", &GlassWall::depth)
