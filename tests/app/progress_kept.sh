@@ -69,6 +69,28 @@ consent-killed)
     saved="$("$pinbloom" --print-save --data-dir "$data" 2>/dev/null)"
     grep -q '"AdsPersonalization":true' <<<"$saved" || fail "the consent answer was lost by the kill: $(grep -o "\"AdsPersonalization\":[a-z]*" <<<"$saved")"
     ;;
+nearly-full-disk)
+    # The same 30 levels played on a roomy folder and on a disk with 60 KB left after the first
+    # three (the log and the analytics files fill it as play goes on): the record keeps every win.
+    level() { "$pinbloom" --print-save --data-dir "$1" 2>/dev/null | grep -o '"Level":[0-9]*' | cut -d: -f2; }
+    "$pinbloom" --headless --autoplay 3 --data-dir "$data" >/dev/null 2>&1 || fail "the first run failed"
+    "$pinbloom" --headless --autoplay 30 --data-dir "$data" >/dev/null 2>&1 || fail "the roomy run failed"
+    roomy="$(level "$data")"
+    [ "$roomy" -gt 4 ] || fail "the roomy run won nothing (level $roomy)"
+    disk="$(mktemp -d)"
+    if ! mount -t tmpfs -o size=3m tmpfs "$disk" 2>/dev/null; then
+        rmdir "$disk"
+        echo "skipped: mounting a small tmpfs needs root"
+        exit 77
+    fi
+    trap 'umount "$disk"; rmdir "$disk"; rm -rf "$data"' EXIT
+    "$pinbloom" --headless --autoplay 3 --data-dir "$disk" >/dev/null 2>&1 || fail "the first run on the small disk failed"
+    free_kb="$(df -k --output=avail "$disk" | tail -1)"
+    head -c $(((free_kb - 60) * 1024)) /dev/zero >"$disk/filler"
+    "$pinbloom" --headless --autoplay 30 --data-dir "$disk" >/dev/null 2>&1
+    [ "$(df -k --output=avail "$disk" | tail -1)" -lt 60 ] || fail "the disk did not fill up"
+    [ "$(level "$disk")" = "$roomy" ] || fail "the nearly full disk kept level $(level "$disk"), not $roomy"
+    ;;
 unwritable-store)
     # Two levels won, then the store's log file cannot be made (a folder in its place) and the
     # logs folder is a file: the game plays the player's level 3 and keeps the record as it was.
