@@ -32,6 +32,8 @@ enum class SoundCollection : int {
     razbivatel,
     keyPickUp,
     izmelchitel,
+    /// A control refusing a touch (locked, or still moving): a dry wooden tick.
+    refuse,
     Count
 };
 

@@ -442,6 +442,14 @@ SoundRecipe Izmelchitel() {
     return r;
 }
 
+SoundRecipe Refuse() {
+    // Lower and drier than the tap: the control heard the finger and will not move yet.
+    return Sound("refuse", {
+                               Tone(Wave::Triangle, 420, 0.05f, Pluck(0.0005f, 0.03f)).Bend(-3, 0.02f).Gain(0.7f),
+                               Noise(Wave::WhiteNoise, 0.03f, Pluck(0.0003f, 0.012f)).Bp(2400, 2).Gain(0.25f),
+                           });
+}
+
 } // namespace
 
 std::vector<SoundRecipe> MakeGameSounds() {
@@ -475,6 +483,7 @@ std::vector<SoundRecipe> MakeGameSounds() {
     s.push_back(Razbivatel());
     s.push_back(KeyPickUp());
     s.push_back(Izmelchitel());
+    s.push_back(Refuse());
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/ControlShake.h"
 
 namespace game {
 
@@ -40,7 +41,10 @@ void CircleGate::OnPointerDown(const pb::PointerEvent& e) { startPoint = levels:
 void CircleGate::OnPointerUp(const pb::PointerEvent& e) { Tap(levels::ScreenToWorld(e.position).y); }
 
 void CircleGate::Tap(float worldY) {
-    if (!interactable || Swinging()) return;
+    if (!interactable || Swinging()) {
+        ControlShake::Refuse(gameObject());
+        return;
+    }
     interactable = false;
     levels::PlaySound(SoundCollection::tap);
     const bool up = worldY > transform().position().y;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/ControlShake.h"
 
 namespace game {
 
@@ -43,7 +44,11 @@ void CircleRotate::OnPointerUp(const pb::PointerEvent&) { Tap(); }
 
 void CircleRotate::Tap() {
     GameElement* body = Body.Get();
-    if (!interactable || turn_.running() || !body) return;
+    if (!body) return;
+    if (!interactable || turn_.running()) {
+        ControlShake::Refuse(gameObject());
+        return;
+    }
     interactable = false;
     const float sweep = NextSweep();
     Direction = !Direction;

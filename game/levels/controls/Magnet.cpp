@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/levels/Ball.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/ControlShake.h"
 #include "game/levels/MagnetAura.h"
 
 namespace game {
@@ -60,7 +61,10 @@ void Magnet::OnPointerDown(const pb::PointerEvent& e) { startPoint = levels::Scr
 void Magnet::OnPointerUp(const pb::PointerEvent&) { Tap(); }
 
 void Magnet::Tap() {
-    if (!interactable || turn_.running()) return;
+    if (!interactable || turn_.running()) {
+        ControlShake::Refuse(gameObject());
+        return;
+    }
     interactable = false;
     const float old = Polarity();
     MagnetDirection = old > 0 ? game::MagnetDirection::Blue : game::MagnetDirection::Red;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/ControlShake.h"
 
 #include <algorithm>
 
@@ -21,7 +22,11 @@ void Pin::Init() {
 }
 
 void Pin::Click(glm::vec3 mousePos) {
-    if (!interactable) return;
+    if (!interactable) {
+        // An opened pin is gone; a locked or springing one says it heard the finger.
+        if (!opened_) ControlShake::Refuse(gameObject());
+        return;
+    }
     startPoint = levels::ScreenToWorld(glm::vec2(mousePos));
     drag = true;
     maxdrag = 0;

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/ControlShake.h"
 
 namespace game {
 
@@ -24,7 +25,11 @@ bool PlatformHandle::Holding() const {
 }
 
 void PlatformHandle::Tap() {
-    if (!interactable) return;
+    if (!interactable) {
+        // A handle already pulled is on its way out: nothing to answer.
+        if (!released_) ControlShake::Refuse(gameObject());
+        return;
+    }
     interactable = false;
     released_ = true;
     OnRelease.Notify(*this);

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/ControlShake.h"
 
 namespace game {
 
@@ -12,7 +13,10 @@ void SwitchHandle::OnPointerDown(const pb::PointerEvent& e) { startPoint = level
 void SwitchHandle::OnPointerUp(const pb::PointerEvent&) { Tap(); }
 
 void SwitchHandle::Tap() {
-    if (Interactable) OnClick.Notify();
+    if (Interactable)
+        OnClick.Notify();
+    else
+        ControlShake::Refuse(gameObject());
 }
 
 glm::quat Switch::Position(bool open) const { return pb::EulerToQuat({0, 0, open ? rotatingAngle : 0}); }

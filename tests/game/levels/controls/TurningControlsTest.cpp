@@ -10,7 +10,9 @@
 #include "game/levels/MagnetAura.h"
 #include "game/levels/controls/CircleGate.h"
 #include "game/levels/controls/CircleRotate.h"
+#include "game/levels/controls/ControlShake.h"
 #include "game/levels/controls/Magnet.h"
+#include "game/levels/controls/Pin.h"
 #include "game/levels/controls/Platform.h"
 #include "game/levels/controls/Spinner.h"
 #include "game/levels/controls/Switch.h"
@@ -92,13 +94,42 @@ TEST_P(TappedThroughTheInput, ALockedControlIgnoresTheTapAndAFreeOneTakesIt) {
     EXPECT_FALSE(control->Interactable()) << "locked after Init";
     const std::string before = GetParam().state(w);
     TapAt(w, {0, 0.5f, 0});
+    // The refusal is heard and seen: a tick and a small shake that settles back where it was.
+    EXPECT_EQ(w.Plays(SoundCollection::refuse), 1) << "a locked control met the touch with silence";
+    const ControlShake* shake = w.world.FindComponent<ControlShake>(true);
+    ASSERT_NE(shake, nullptr) << "a locked control did not shake";
+    EXPECT_TRUE(shake->shaking());
+    const glm::vec3 rest = shake->transform().localPosition();
     w.StepSeconds(1.0f);
+    EXPECT_FALSE(shake->shaking());
+    EXPECT_LT(glm::distance(shake->transform().localPosition(), rest), ControlShake::kAmplitude + 1e-4f);
     EXPECT_EQ(GetParam().state(w), before) << "a locked control moved";
 
     control->SetInteractable(true);
     TapAt(w, {0, 0.5f, 0});
     w.StepSeconds(1.0f);
     EXPECT_NE(GetParam().state(w), before) << "the tap did nothing";
+    EXPECT_EQ(w.Plays(SoundCollection::refuse), 1) << "a free control refused";
+}
+
+TEST(RefusedTouch, APinLockedBeforePlayShakesAlongItsPullAndComesBackToRest) {
+    LevelTestWorld w;
+    Pin* pin = w.AddPin({0, 0, 0}, 3);
+    pin->Init();
+    const glm::vec3 at = pin->transform().localPosition();
+    pin->Click(glm::vec3(w.Screen({1, 0, 0}), 0));
+    EXPECT_EQ(w.Plays(SoundCollection::refuse), 1);
+    w.Step(3);
+    const glm::vec3 moved = pin->transform().localPosition() - at;
+    EXPECT_GT(std::abs(moved.x), 1e-3f) << "no shake along the pull";
+    EXPECT_NEAR(moved.y, 0, 1e-5f);
+    w.StepSeconds(0.5f);
+    EXPECT_EQ(pin->transform().localPosition(), at);
+    // An opened pin is gone: a touch on what is left of it says nothing.
+    pin->SetInteractable(true);
+    pin->OpenPin();
+    pin->Click(glm::vec3(w.Screen({1, 0, 0}), 0));
+    EXPECT_EQ(w.Plays(SoundCollection::refuse), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
