@@ -2,11 +2,17 @@
 
 #include "engine/data/Schema.h"
 #include "game/levels/BallGameScene.h"
+#include "game/levels/controls/CircleGate.h"
 #include "game/levels/controls/CircleRotate.h"
+#include "game/levels/controls/Magnet.h"
+#include "game/levels/controls/Vagon.h"
+#include "game/levels/controls/Zaslon.h"
 #include "game/levels/controls/Pin.h"
 #include "game/levels/controls/Platform.h"
 #include "game/levels/controls/Switch.h"
+#include "game/levels/hints/FingerSlide.h"
 #include "game/levels/hints/FingerTutorial.h"
+#include "game/levels/hints/LevelCaption.h"
 #include "game/levels/hints/TutorialTrigger.h"
 
 namespace game {
@@ -19,7 +25,22 @@ void RegisterHintTypes() {
         .Field("cirpleTarget", &TutorialTrigger::cirpleTarget)
         .Field("targetSwitch", &TutorialTrigger::targetSwitch)
         .Field("tutorTemplate", &TutorialTrigger::tutorTemplate)
-        .Field("targetHandle", &TutorialTrigger::targetHandle);
+        .Field("targetHandle", &TutorialTrigger::targetHandle)
+        .Field("targetShutter", &TutorialTrigger::targetShutter)
+        .Field("targetCart", &TutorialTrigger::targetCart)
+        .Field("targetGate", &TutorialTrigger::targetGate)
+        .Field("gateUpper", &TutorialTrigger::gateUpper)
+        .Field("targetMagnet", &TutorialTrigger::targetMagnet);
+    ComponentSchemas::Register<LevelCaption>("LevelCaption")
+        .Field("text", &LevelCaption::text)
+        .Field("seconds", &LevelCaption::seconds)
+        .Field("size", &LevelCaption::size)
+        .Field("width", &LevelCaption::width);
+    ComponentSchemas::Register<FingerSlide>("FingerSlide")
+        .Field("startSize", &FingerSlide::startSize)
+        .Field("secondSize", &FingerSlide::secondSize)
+        .Field("endSize", &FingerSlide::endSize)
+        .Field("slide", &FingerSlide::slide);
     ComponentSchemas::Register<FingerTutorial>("FingerTutorial")
         .Field("startSize", &FingerTutorial::startSize)
         .Field("secondSize", &FingerTutorial::secondSize)

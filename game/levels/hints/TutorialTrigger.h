@@ -12,11 +12,15 @@ class GameObject;
 namespace game {
 
 class BallGameScene;
+class CircleGate;
 class CircleRotate;
 class GameElement;
+class Magnet;
 class Pin;
 class PlatformHandle;
 class Switch;
+class Vagon;
+class Zaslon;
 
 /// An invisible volume in the balls' path. The first ball to reach it locks every control of
 /// the level but the one to teach and shows a tapping hand at it; once the player has used
@@ -26,12 +30,22 @@ class TutorialTrigger : public pb::Component {
   public:
     pb::Handle<BallGameScene> gameScene;
     /// The control to teach: exactly one is expected; with several, the first of pin, disc,
-    /// switch and handle is taught.
+    /// switch, handle, shutter, cart, gate and magnet is taught.
     pb::Handle<Pin> targetPin;
     pb::Handle<CircleRotate> cirpleTarget;
     pb::Handle<Switch> targetSwitch;
     pb::TemplateRef tutorTemplate;
     pb::Handle<PlatformHandle> targetHandle;
+    /// A shutter: the hand slides its plate up and holds it; taught once the plate is open.
+    pb::Handle<Zaslon> targetShutter;
+    /// A cart: the hand rides on it and taps; taught once its floor opens.
+    pb::Handle<Vagon> targetCart;
+    /// A round gate: the hand taps its lower half (`gateUpper`: its upper half); taught once
+    /// that half has swung.
+    pb::Handle<CircleGate> targetGate;
+    bool gateUpper = false;
+    /// A magnet: the hand taps it; taught once its polarity has swapped.
+    pb::Handle<Magnet> targetMagnet;
     pb::Handle<pb::GameObject> _currTutor;
     /// Armed until the first ball fires it.
     bool ready = true;
@@ -53,7 +67,7 @@ class TutorialTrigger : public pb::Component {
     bool Showing() const { return showing_; }
 
   private:
-    enum class Taught { None, Pin, Disc, Switch, Handle };
+    enum class Taught { None, Pin, Disc, Switch, Handle, Shutter, Cart, Gate, Magnet };
     Taught Target() const;
     /// The taught control, as the element the hand stands at.
     const GameElement* TargetElement() const;
@@ -62,8 +76,13 @@ class TutorialTrigger : public pb::Component {
     void StopListening();
     void Fire();
 
+    /// Whether the taught shutter, gate or magnet has done what the hand shows.
+    bool Learnt() const;
+
     bool showing_ = false;
     bool waitingForPlay_ = false;
+    /// The gate's half or the magnet's polarity when the hand came up.
+    int stateAtFire_ = 0;
 };
 
 } // namespace game
