@@ -8,7 +8,9 @@
 #include "game/levels/controls/Platform.h"
 #include "game/levels/controls/Switch.h"
 #include "game/levels/hints/FingerTutorial.h"
+#include "game/levels/hints/LevelCaption.h"
 #include "game/levels/hints/TutorialTrigger.h"
+#include "tests/game/levels/LevelPlayer.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -280,3 +282,70 @@ TEST(FingerTutorial, GrowsInTapsTwiceAndShrinksOutInAboutFiveAndAHalfSeconds) {
 }
 
 } // namespace
+
+namespace {
+
+/// The first level of each control, and the control its hand must stand at.
+struct FirstLevel {
+    int level;
+    const char* control;
+    friend void PrintTo(const FirstLevel& c, std::ostream* os) { *os << "level " << c.level << " " << c.control; }
+};
+
+class FirstLevelOfAControl : public ::testing::TestWithParam<FirstLevel> {};
+class FirstLevelOfAHazard : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(FirstLevelOfAControl, ShowsTheHandAtThatControlWhileTheSolutionPlaysAndStillWins) {
+    leveltest::LevelPlayer player(GetParam().level);
+    std::vector<TutorialTrigger*> triggers;
+    player.scene().gameObject().GetComponentsInChildren(triggers);
+    ASSERT_FALSE(triggers.empty()) << "no hint in the level";
+    bool shown = false;
+    glm::vec3 hand(0), control(0);
+    player.onFrame = [&](int) {
+        for (TutorialTrigger* t : triggers)
+            if (t->Showing() && t->_currTutor && !shown) {
+                // Where it came up (a shutter's hand slides on from there).
+                shown = true;
+                hand = t->_currTutor->transform().position();
+                control = t->HandPosition();
+            }
+    };
+    pb::GameObject* target = player.scene().gameObject().Find(GetParam().control);
+    ASSERT_NE(target, nullptr);
+    const leveltest::LevelResult r = player.PlaySolution();
+    EXPECT_TRUE(shown) << "the hand never came up";
+    // It stood at the taught control: within the control's reach on the board.
+    EXPECT_LT(glm::distance(glm::vec2(hand), glm::vec2(control)), 0.5f);
+    EXPECT_LT(glm::distance(glm::vec2(hand), glm::vec2(target->transform().position())), 3.5f)
+        << "the hand stood away from " << GetParam().control;
+    EXPECT_EQ(r.result, WinConditions::Win) << "the hint kept the solution from winning";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, FirstLevelOfAControl,
+                         ::testing::Values(FirstLevel{3, "shutter"}, FirstLevel{4, "cart"}, FirstLevel{11, "switch"},
+                                           FirstLevel{12, "disc"}, FirstLevel{14, "gate"}, FirstLevel{15, "platform"},
+                                           FirstLevel{16, "magnet"}));
+
+TEST_P(FirstLevelOfAHazard, SaysWhatItDoesBeforePlayAndClearsTheBoardSoonAfter) {
+    leveltest::LevelPlayer player(GetParam());
+    std::vector<LevelCaption*> captions;
+    player.scene().gameObject().GetComponentsInChildren(captions);
+    ASSERT_EQ(captions.size(), 1u);
+    LevelCaption* caption = captions[0];
+    EXPECT_FALSE(caption->text.empty());
+    bool beforePlay = false, afterPlay = false, gone = false;
+    player.onFrame = [&](int) {
+        if (!player.scene().started) beforePlay = beforePlay || caption->Showing();
+        else if (caption->Showing()) afterPlay = true;
+        else if (afterPlay) gone = true;
+    };
+    player.PlaySolution();
+    EXPECT_TRUE(beforePlay) << "not shown before play started";
+    EXPECT_TRUE(afterPlay) << "gone the moment play started";
+    EXPECT_TRUE(gone) << "still on the board at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hazards, FirstLevelOfAHazard, ::testing::Values(6, 13, 21, 22, 23, 24, 25, 26, 27, 28, 29));
