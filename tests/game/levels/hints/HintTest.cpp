@@ -303,7 +303,9 @@ TEST_P(FirstLevelOfAControl, ShowsTheHandAtThatControlWhileTheSolutionPlaysAndSt
     player.scene().gameObject().GetComponentsInChildren(triggers);
     ASSERT_FALSE(triggers.empty()) << "no hint in the level";
     bool shown = false;
-    glm::vec3 hand(0), control(0);
+    glm::vec3 hand(0), control(0), targetAt(0);
+    pb::GameObject* target = player.scene().gameObject().Find(GetParam().control);
+    ASSERT_NE(target, nullptr);
     player.onFrame = [&](int) {
         for (TutorialTrigger* t : triggers)
             if (t->Showing() && t->_currTutor && !shown) {
@@ -311,15 +313,14 @@ TEST_P(FirstLevelOfAControl, ShowsTheHandAtThatControlWhileTheSolutionPlaysAndSt
                 shown = true;
                 hand = t->_currTutor->transform().position();
                 control = t->HandPosition();
+                targetAt = target->transform().position();
             }
     };
-    pb::GameObject* target = player.scene().gameObject().Find(GetParam().control);
-    ASSERT_NE(target, nullptr);
     const leveltest::LevelResult r = player.PlaySolution();
     EXPECT_TRUE(shown) << "the hand never came up";
     // It stood at the taught control: within the control's reach on the board.
     EXPECT_LT(glm::distance(glm::vec2(hand), glm::vec2(control)), 0.5f);
-    EXPECT_LT(glm::distance(glm::vec2(hand), glm::vec2(target->transform().position())), 3.5f)
+    EXPECT_LT(glm::distance(glm::vec2(hand), glm::vec2(targetAt)), 3.5f)
         << "the hand stood away from " << GetParam().control;
     EXPECT_EQ(r.result, WinConditions::Win) << "the hint kept the solution from winning";
 }
