@@ -18,6 +18,7 @@
 #include "game/core/UiPictures.h"
 #include "game/flow/FlowTypes.h"
 #include "game/garden/GardenTypes.h"
+#include "game/garden/WaitingFlowers.h"
 #include "game/levels/LevelTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/core/sounds/GameSounds.h"
@@ -135,7 +136,7 @@ void SaveOnQuit(pb::World& world) {
 
 int PrintSave(const std::filesystem::path& dataDir) {
     const std::filesystem::path file = dataDir / kStoreFile;
-    std::string text;
+    std::string text, waiting;
     if (std::filesystem::exists(file)) {
         pb::KeyValueStore store;
         std::string movedAside;
@@ -147,8 +148,10 @@ int PrintSave(const std::filesystem::path& dataDir) {
             std::fprintf(stderr, "pinbloom: %s was damaged and is moved aside to %s\n", file.string().c_str(),
                          movedAside.c_str());
         text = store.GetString(SaveLoadSystem::DataKey, "");
+        waiting = WaitingFlowers::PrintedLine(store, text);
     }
     std::printf("%s\n", text.empty() ? "no saved record" : text.c_str());
+    if (!waiting.empty()) std::printf("%s\n", waiting.c_str());
     return 0;
 }
 

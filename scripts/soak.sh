@@ -4,7 +4,11 @@
 # After every kill the saved record must load (--print-save), must never be behind the last win
 # that was saved, and its pack count must never pass the size of its pack; a game killed right
 # after the win of a pack's last level must resume at the garden (or the chest room) with the
-# next pack counted from 0. At the end one run without kills must still reach the garden.
+# next pack counted from 0. The stand's worth, the sum of (type + 1) * 100 * 2^stage over every
+# flower the record keeps (on the stand, waiting for a place, won and not yet brought), must never
+# drop except by the flowers the bot said it threw into the basket ("autoplay trash: ...
+# worth=W"): a merge keeps it, a win or a purchase raises it. At the end one run without kills
+# must still reach the garden, and buy or merge there.
 #
 #   scripts/soak.sh N [SEED]      (exit 1 on the first broken rule; the data folder is kept then)
 #
@@ -50,6 +54,23 @@ pack_of_last_win() {
 
 field() { grep -o "\"$1\":-\\?[0-9]*" <<<"$2" | head -1 | cut -d: -f2; }
 
+# The stand's worth in a --print-save output: the record's flower entries and the line of the
+# flowers waiting under their own key.
+worth_of() {
+  local total=0 t s e
+  while IFS=, read -r t s e; do
+    [ "$e" = 0 ] || total=$((total + (t + 1) * 100 * (1 << s)))
+  done < <(grep -oE '"Type":[0-9]+,"Stage":[0-9]+,("place":-?[0-9]+,)?"earning":[0-9]+' <<<"$1" |
+    sed -E 's/"Type":([0-9]+),"Stage":([0-9]+),("place":-?[0-9]+,)?"earning":([0-9]+)/\1,\2,\4/')
+  echo "$total"
+}
+# What the bot threw away in a run's log.
+trashed_in() {
+  local sum=0 w
+  while read -r w; do sum=$((sum + w)); done < <(grep -o '^autoplay trash: .*worth=[0-9]*' "$1" | grep -o '[0-9]*$')
+  echo "$sum"
+}
+
 # Reads the record into $rec (empty before the first save); fails when it cannot be read.
 read_record() {
   rec="$("$bin" --print-save --data-dir "$data" 2>>"$data/print-save.err")" || fail "--print-save failed"
@@ -59,11 +80,17 @@ read_record() {
 
 kills=0
 runs=0
+visits=0       # garden visits the runs printed
+idle=0         # of those, the ones that neither bought nor merged
+last_active="" # the last garden line that bought or merged
 span=1200      # milliseconds within which a random kill lands
 resumes=0
 start_level=1
 highest=1      # the highest Level ever saved
 must_resume=0  # the last kill landed between a pack's last win and its end
+worth=0        # the stand's worth in the last record read
+thrown=0       # worth the bot threw away since
+trashes=0
 while :; do
   read_record
   level=1
@@ -72,6 +99,11 @@ while :; do
     level=$(field Level "$rec")
     won=$(field PuckLevelsComplite "$rec")
   fi
+  now_worth=$(worth_of "$rec")
+  [ "$now_worth" -ge $((worth - thrown)) ] ||
+    fail "level $level: the stand's worth fell from $worth to $now_worth, and the bot threw away only $thrown"
+  worth=$now_worth
+  thrown=0
   [ "$level" -ge "$highest" ] || fail "the record went back from level $highest to $level"
   highest=$level
   size=$(pack_of_last_win "$level")
@@ -118,6 +150,8 @@ while :; do
   fi
   rc=0
   wait "$pid" 2>/dev/null || rc=$?
+  thrown=$((thrown + $(trashed_in "$log")))
+  trashes=$((trashes + $(grep -c '^autoplay trash:' "$log" || true)))
   # A run that ended by itself with an error is the autoplay failing, not a kill.
   if [ "$rc" != 0 ] && [ "$rc" != 137 ]; then
     fail "a run ended by itself with exit code $rc: $(grep '^autoplay' "$log" | tail -1)"
@@ -138,6 +172,11 @@ while :; do
     now=$(field Level "$rec")
     [ "$now" -gt "$lastwon" ] || fail "level $lastwon was won but the record says level $now"
   fi
+  # The gardens' own line says what each visit did; the last one that bought or merged.
+  active="$(grep -E '^autoplay garden: .*(bought [1-9]|merged [1-9])' "$log" | tail -1 || true)"
+  [ -z "$active" ] || last_active="$active"
+  visits=$((visits + $(grep -c '^autoplay garden' "$log" || true)))
+  idle=$((idle + $(grep -E '^autoplay garden' "$log" | grep -c 'bought 0, merged 0' || true)))
 done
 
 # Packs still end in a run that nobody interrupts.
@@ -149,5 +188,18 @@ if [ "$must_resume" = 1 ]; then
 fi
 gardens=$(grep -c '^autoplay garden' "$log" || true)
 [ "$gardens" -ge $((closing / 6)) ] || fail "$closing levels without a kill reached the garden $gardens time(s)"
+read_record
+final_worth=$(worth_of "$rec")
+thrown=$(trashed_in "$log")
+[ "$final_worth" -ge $((worth - thrown)) ] ||
+  fail "the closing run: the stand's worth fell from $worth to $final_worth, and the bot threw away only $thrown"
+trashes=$((trashes + $(grep -c '^autoplay trash:' "$log" || true)))
+if [ "$gardens" -gt 0 ]; then
+  grep -qE '^autoplay garden: .*(bought [1-9]|merged [1-9])' "$log" ||
+    fail "the closing run's $gardens garden visit(s) neither bought nor merged: $(grep '^autoplay garden' "$log" | tail -1)"
+  last_active="$(grep -E '^autoplay garden: .*(bought [1-9]|merged [1-9])' "$log" | tail -1)"
+fi
 echo "soak: $levels level(s) won through $kills kill(s) ($resumes right after a pack's last win); record ends at level $highest; closing run reached the garden $gardens time(s)"
+echo "soak: $visits garden visit(s) during the kills, $idle without a purchase or a merge, $trashes flower(s) thrown away; the stand's worth ends at $final_worth"
+echo "soak: the last visit that bought or merged: ${last_active:-none}"
 rm -rf "$data"

@@ -1,5 +1,7 @@
 #include "game/garden/WaitingFlowers.h"
 
+#include "engine/data/KeyValueStore.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -61,10 +63,13 @@ std::string Tag(const std::vector<ShopSaver>& recordFlowers) {
     return fmt::format("{:016x}", h);
 }
 
+// Keys in the order they are written, as in the record.
+using Ordered = nlohmann::ordered_json;
+
 std::string ToText(const std::vector<Version>& versions) {
-    nlohmann::json out = nlohmann::json::array();
+    Ordered out = Ordered::array();
     for (const Version& v : versions) {
-        nlohmann::json flowers = nlohmann::json::array();
+        Ordered flowers = Ordered::array();
         for (const LastFlower& f : v.flowers)
             flowers.push_back({{"Type", f.Type}, {"Stage", f.Stage}, {"earning", f.Earing}});
         out.push_back({{"for", v.tag}, {"Flowers", std::move(flowers)}});
@@ -105,6 +110,20 @@ std::vector<LastFlower> For(const std::vector<Version>& versions, const std::vec
         }
     if (matched) *matched = false;
     return versions.empty() ? std::vector<LastFlower>{} : versions.back().flowers;
+}
+
+std::string PrintedLine(pb::KeyValueStore& store, const std::string& recordText) {
+    if (!store.Has(kKey)) return "";
+    std::vector<Version> versions;
+    if (!FromText(store.GetString(kKey, ""), versions)) return "";
+    SaveLoadData record;
+    SaveLoadData::FromJson(recordText, record);
+    const std::vector<LastFlower> waiting = For(versions, record.Flowers);
+    if (waiting.empty()) return "";
+    Ordered flowers = Ordered::array();
+    for (const LastFlower& f : waiting)
+        flowers.push_back({{"Type", f.Type}, {"Stage", f.Stage}, {"earning", f.Earing}});
+    return Ordered{{"waitingFlowers", std::move(flowers)}}.dump();
 }
 
 } // namespace game::WaitingFlowers

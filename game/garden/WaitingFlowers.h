@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace pb {
+class KeyValueStore;
+}
+
 namespace game::WaitingFlowers {
 
 /// The store key of the flowers that wait for a place and find no free entry in the record's
@@ -35,5 +39,9 @@ bool FromText(const std::string& text, std::vector<Version>& out);
 /// record was replaced or edited since) the newest version. `matched` tells which.
 std::vector<LastFlower> For(const std::vector<Version>& versions, const std::vector<ShopSaver>& recordFlowers,
                             bool* matched = nullptr);
+
+/// For --print-save: the flowers waiting under kKey that go with the stored record text, as
+/// {"waitingFlowers":[{"Type":..,"Stage":..,"earning":..},...]}; empty when there are none.
+std::string PrintedLine(pb::KeyValueStore& store, const std::string& recordText);
 
 } // namespace game::WaitingFlowers
