@@ -16,6 +16,7 @@
 #include "game/flow/PlanelForm.h"
 #include "game/flow/StartNewGame.h"
 #include "game/garden/FlowerStand.h"
+#include "game/garden/FlowerStandTwo.h"
 #include "game/levels/Ball.h"
 #include "game/levels/BallsScheme.h"
 #include "game/services/AnalyticsHelper.h"
@@ -124,6 +125,9 @@ void GameC::SetCoins(int64_t value) {
 
 void GameC::SaveOnQuit() {
     if (game::FlowerStand* stand = FlowerStand.Get()) stand->SaveOnQuit();
+    // The second stand saves itself too once a state has opened it; it shares the record's
+    // entries and is the one in use then, so it saves last.
+    if (auto* second = world().FindComponent<game::FlowerStandTwo>(true)) second->SaveOnQuit();
     saveLoadSystem->Save();
     if (auto* storage = world().GetSystem<pb::StorageSystem>()) storage->store().Flush();
 }

@@ -232,5 +232,22 @@ TEST(SecondStand, OpeningAndClosingItLeavesTheFirstStandsSavedFlowersAsTheyWere)
     EXPECT_EQ(s.g.At(5)->Earning(), 70);
 }
 
+TEST(SecondStand, SavesItsFlowersWhenTheGameQuitsOnceItIsInUse) {
+    TwoStands s;
+    game::SaveLoadData& data = s.g.Record();
+    data.FirstGame = false;
+    s.g.Open();
+    s.g.stand->StopScene();
+    s.g.controller->SaveOnQuit();
+    EXPECT_EQ(data.Flowers[1].earning, 0);
+
+    s.Open();
+    s.two->Spawn(2, 1, 70, false); // a box bought on the second stand: kept as its flower
+    s.g.Step(2);
+    s.g.controller->SaveOnQuit();
+    // The first stand, which knows nothing of the box, saves first; the stand in use after it.
+    EXPECT_EQ(data.Flowers[0], (game::ShopSaver{2, 1, 0, 70}));
+}
+
 } // namespace
 } // namespace gardentest
