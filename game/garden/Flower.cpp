@@ -1,4 +1,5 @@
 #include "game/garden/Flower.h"
+#include "game/garden/GardenRecord.h"
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
@@ -36,10 +37,7 @@ bool ShopShown() {
     return shop && shop->IsShown();
 }
 
-void PlaySound(SoundCollection clip) {
-    if (GameC* game = GameC::Instance())
-        if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(clip);
-}
+using garden::PlaySound;
 
 } // namespace
 

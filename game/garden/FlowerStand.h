@@ -219,6 +219,8 @@ class FlowerStand : public GameScene {
     StandRules rules_;
 
   private:
+    /// The boost as the garden opens: offered, found running (the can shows) or over.
+    void OpenBoost();
     void StartBoostByElapsedTime();
     pb::Routine Merge(pb::Handle<Flower> newFlower, pb::Handle<Flower> destroyFlower, glm::vec3 finishPos,
                       std::function<void(bool)> done);

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/data/StorageSystem.h"
 #include "engine/scene/World.h"
-#include "game/core/AudioManagers.h"
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerBox.h"
 #include "game/garden/FlowerModel.h"
@@ -16,11 +15,6 @@
 #include <fmt/format.h>
 
 namespace game {
-
-void garden::PlaySound(SoundCollection clip) {
-    if (GameC* game = GameC::Instance())
-        if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(clip);
-}
 
 namespace {
 
