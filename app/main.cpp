@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     cli.add_option("--shot-at", o.shotAt,
                    "With --check-levels and --screenshot: also picture each level's replay at these seconds "
                    "after it was shown (FILE_L<level>_<seconds>.png)")
-        ->expected(1, -1);
+        ->expected(1, -1)
+        ->check(Between(0, 3600, true, "seconds"));
     cli.add_flag("--check-content", o.checkContent,
                  "Check every table, level file and setting of the content folder and exit (1 on a problem)");
     cli.add_option("--solve-level", o.solveLevel,

@@ -233,6 +233,7 @@ ContentReport CheckContent(const fs::path& contentRoot, int maxLevels) {
 }
 
 void CheckLevelBuilds(pb::World& world, int maxLevels, ContentReport& report) {
+    if (maxLevels > kMaxLevelScenes) return; // told by CheckContent
     for (int n = 1; n <= maxLevels; ++n) {
         const std::string sceneName = "Level_" + std::to_string(n);
         const std::string file = pb::SceneLoader::ScenePath(sceneName);

@@ -47,7 +47,7 @@ number-checks)
     # Numbers a run cannot use are refused at once, by a line a person reads: not a number, no
     # infinity, no bound printed with hundreds of digits, no run that never ends.
     for args in "--jitter nan" "--jitter inf" "--jitter -0.1" "--garden-pace nan" "--garden-pace 0" \
-        "--garden-pace -5" "--garden-pace 1e400"; do
+        "--garden-pace -5" "--garden-pace 1e400" "--shot-at nan"; do
         # shellcheck disable=SC2086
         out="$(timeout 20 "$pinbloom" --headless $args --data-dir "$data" 2>&1)"
         rc=$?
@@ -67,6 +67,18 @@ check-content)
     out="$(PINBLOOM_CONTENT="$data/content" "$pinbloom" --headless --check-content --data-dir "$data" 2>&1)" &&
         fail "bad settings passed: $out"
     grep -q "settings.json: ads.internetCheckUrl" <<<"$out" || fail "the bad setting is not named: $out"
+    # A billion levels promised: refused at once, by the check and by the game, never a hang.
+    rm -rf "$data/content"
+    cp -r "$PINBLOOM_CONTENT" "$data/content"
+    sed -i 's|"MaxLevels": [0-9]*|"MaxLevels": 1000000000|' "$data/content/scenes/Main.json"
+    for run in --check-content "--frames 1"; do
+        # shellcheck disable=SC2086
+        out="$(PINBLOOM_CONTENT="$data/content" timeout 20 "$pinbloom" --headless $run --data-dir "$data" 2>&1)"
+        rc=$?
+        [ "$rc" = 124 ] && fail "$run with a billion levels: still running after 20 s"
+        [ "$rc" = 0 ] && fail "$run with a billion levels passed"
+        grep -q "MaxLevels is 1000000000; it must be 1 to 10000" <<<"$out" || fail "$run: MaxLevels not named: $out"
+    done
     ;;
 *)
     fail "unknown check $check"
