@@ -14,6 +14,7 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/BallsScheme.h"
 #include "game/levels/LevelNumbersFlowers.h"
+#include "game/screens/DailyReward.h"
 #include "kits/ads/AdKitSettings.h"
 #include "kits/consent/ConsentSettings.h"
 
@@ -46,6 +47,8 @@ const std::vector<std::pair<std::string, TableCheck>>& KnownTables() {
         for (const char* type : {"Chamomile", "Chrysanthemum", "Rose", "Calla"})
             t.emplace_back(fmt::format("data/ShopPanels{}.json", type),
                            [](const fs::path& f, const std::string& n) { ShopPanels::Load(f.string(), n); });
+        t.emplace_back("data/DailyReward.json",
+                       [](const fs::path& f, const std::string& n) { LoadDailyGifts(f.string(), n); });
         t.emplace_back("data/stageProgress.json", [](const fs::path& f, const std::string& n) {
             const pb::DataDocument doc = pb::DataDocument::Load(f, n);
             try {

@@ -141,6 +141,8 @@ void RegisterForms() {
     RefField(m, "MargePanel", &MenuUI::MargePanel, "MargePanel");
     RefField(m, "DevPanel", &MenuUI::DevPanel, "DevPanel");
     RefField(m, "RateUs", &MenuUI::RateUs, "RateUsForm");
+    RefField(m, "DaylyForm", &MenuUI::DaylyForm, "DaylyForm");
+    RefField(m, "WelcomeBack", &MenuUI::WelcomeBack, "WelcomeBackForm");
 }
 
 } // namespace

@@ -29,6 +29,7 @@ void MenuUI::Init() {
     InitForm(MetaForm.base());
     InitForm(MetaFormTwo.base());
     InitForm(DevPanel.base());
+    InitForm(DaylyForm.base());
     if (UIForm* coins = CoinsForm.Get()) coins->Show();
 }
 

@@ -20,6 +20,8 @@ class MargePanel;
 class DevPanel;
 class RateUsForm;
 class Notice;
+class DaylyForm;
+class WelcomeBackForm;
 
 /// Holds every form of the permanent scene and initialises them at start-up.
 class MenuUI : public pb::Component {
@@ -43,6 +45,9 @@ class MenuUI : public pb::Component {
     SceneRef<game::MargePanel, UIForm> MargePanel;
     SceneRef<game::DevPanel, UIForm> DevPanel;
     SceneRef<game::RateUsForm, UIForm> RateUs;
+    /// The daily reward's card and the welcome back, shown by the garden screen on arrival.
+    SceneRef<game::DaylyForm, UIForm> DaylyForm;
+    SceneRef<game::WelcomeBackForm, pb::Component> WelcomeBack;
     /// Short messages over every screen (a level that could not be loaded).
     pb::Handle<game::Notice> Notice;
 

@@ -90,6 +90,8 @@ class FlowerStand : public GameScene {
     int totalEarningForseconds = 0;
     /// Seconds the game was away, capped; computed by Init.
     int lastTime = 0;
+    /// The same, uncapped (what the welcome back tells the player).
+    int64_t awaySeconds = 0;
     /// Whole minutes since the boost started; computed by StartScene.
     int WateringLastTime = 0;
     pb::Handle<pb::GameObject> currentMerge;

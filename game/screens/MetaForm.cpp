@@ -11,7 +11,10 @@
 #include "game/flow/MetaGameState.h"
 #include "game/flow/MetaGameStateTwo.h"
 #include "game/garden/FlowerStand.h"
+#include "game/screens/DailyReward.h"
+#include "game/screens/DaylyForm.h"
 #include "game/screens/Tutor3.h"
+#include "game/screens/WelcomeBackForm.h"
 #include "game/services/AdsHelper.h"
 
 #include <fmt/format.h>
@@ -45,6 +48,7 @@ void MetaForm::InitInternal() {
     GameC* game = GameC::Instance();
     if (!game) return;
     if (!game->FirstStart && game->Level() > 3) SetShown(DalyForm, true);
+    welcomePending_ = Shown(DalyForm);
     game->FirstStart = false;
     game->SaveLoadSystem().Data().FirstGame = false;
 }
@@ -70,6 +74,64 @@ void MetaForm::ShowInternal() {
     // Showing again while shown (a shop closing) keeps a single hint routine.
     StopRoutine(hint_);
     hint_ = StartRoutine(Hint());
+    ShowArrivalCards();
+}
+
+namespace {
+
+game::MenuUI* Menu() {
+    GameC* game = GameC::Instance();
+    return game ? game->MenuUI() : nullptr;
+}
+
+} // namespace
+
+bool MetaForm::CardShown() const {
+    const game::MenuUI* menu = Menu();
+    if (!menu) return false;
+    const WelcomeBackForm* welcome = menu->WelcomeBack.Get();
+    const UIForm* daily = menu->DaylyForm.base();
+    return (welcome && welcome->IsShown()) || (daily && daily->IsShown());
+}
+
+int MetaForm::BoostMinutesLeft() const {
+    GameC* game = GameC::Instance();
+    const FlowerStand* stand = Stand();
+    if (!game || !stand) return 0;
+    const int booked = game->SaveLoadSystem().Data().LeykaTime;
+    return booked > 0 ? std::max(booked - stand->MinutesSinceBoostStart(), 0) : 0;
+}
+
+void MetaForm::ShowArrivalCards() {
+    game::MenuUI* menu = Menu();
+    // The second stand's screen is a MetaForm too; the cards belong to the first.
+    if (!menu || menu->MetaForm.Get() != this || !IsShown() || CardShown()) return;
+    FlowerStand* stand = Stand();
+    if (welcomePending_) {
+        welcomePending_ = false;
+        WelcomeBackForm* welcome = menu->WelcomeBack.Get();
+        if (welcome && stand && Shown(DalyForm) && WelcomeBackForm::Due(false, stand->awaySeconds)) {
+            SetShown(DalyForm, false);
+            panelHeld_ = true;
+            welcome->Open(stand->awaySeconds, stand->CollectCoins(), BoostMinutesLeft());
+            return;
+        }
+    }
+    if (panelHeld_) {
+        panelHeld_ = false;
+        SetShown(DalyForm, true);
+        return;
+    }
+    DaylyForm* daily = menu->DaylyForm.Get();
+    DailyReward* reward = daily ? daily->Reward() : nullptr;
+    // Every arrival counts, the first one included: it starts the calendar for tomorrow.
+    if (!reward || !reward->Arrive() || Shown(DalyForm)) return;
+    if (const Tutor3* tutor = Tutor3::Instance(); tutor && tutor->TutorOn()) return;
+    daily->Show();
+}
+
+void MetaForm::CardClosed() {
+    ShowArrivalCards();
 }
 
 void MetaForm::HideInternal() {
@@ -179,6 +241,7 @@ void MetaForm::CollectX2() {
 void MetaForm::CloseDaly() {
     if (GameC* game = GameC::Instance()) game->SaveLoadSystem().Data().FirstGame = false;
     SetShown(DalyForm, false);
+    ShowArrivalCards();
 }
 
 void MetaForm::CloseNewLevel() {
@@ -193,7 +256,7 @@ void MetaForm::Play() {
 
 void MetaForm::OpenWateringPanel() {
     GameC* game = GameC::Instance();
-    if (game && game->Level() > 3 && !Shown(DalyForm)) SetShown(WateringForm, true);
+    if (game && game->Level() > 3 && !Shown(DalyForm) && !panelHeld_ && !CardShown()) SetShown(WateringForm, true);
 }
 
 void MetaForm::CloseWateringPanel() {

@@ -54,6 +54,10 @@ class MetaForm : public UIForm, public IGardenScreen {
     void Play();
     void OpenWateringPanel() override;
     void CloseWateringPanel();
+    /// The welcome back or the daily reward closed: the next card, if one waits.
+    void CardClosed();
+    /// The welcome back or the daily reward is on screen.
+    bool CardShown() const;
 
     pb::UiImage* FastBuyImage() override;
     void SetFastBuyVisible(bool visible) override;
@@ -73,8 +77,16 @@ class MetaForm : public UIForm, public IGardenScreen {
     /// Another hand points somewhere else (a box to open, the tutorial's hand, the merge hint).
     bool OtherHandShown();
     void CloseDaly();
+    /// One card at a time on arrival: the welcome back, then the offline-earnings panel, then
+    /// the daily reward.
+    void ShowArrivalCards();
+    int BoostMinutesLeft() const;
 
     pb::RoutineId hint_ = 0;
+    /// This start may greet a returning player (decided when the earnings panel was set up).
+    bool welcomePending_ = false;
+    /// The welcome back is holding the earnings panel back until it is closed.
+    bool panelHeld_ = false;
 };
 
 } // namespace game

@@ -15,7 +15,9 @@
 #include "game/garden/GardenResources.h"
 #include "game/screens/ChestRoomForm.h"
 #include "game/screens/CoinsForm.h"
+#include "game/screens/DailyReward.h"
 #include "game/screens/DaylyForm.h"
+#include "game/screens/WelcomeBackForm.h"
 #include "game/screens/DevPanel.h"
 #include "game/screens/GridLayouts.h"
 #include "game/screens/MargePanel.h"
@@ -296,12 +298,26 @@ void RegisterTutorials() {
     ComponentSchemas::Register<DebugUIButton>("DebugUIButton");
     Grid<Layout>("Layout");
     Grid<ScalableGridLayoutGroup>("ScalableGridLayoutGroup");
-    Form<DaylyForm>("DaylyForm");
-    ComponentSchemas::Register<DailyReward>("DailyReward");
-    ComponentSchemas::Register<WelcomeBackForm>("WelcomeBackForm");
+    Form<DaylyForm>("DaylyForm")
+        .Field("dayCell", &DaylyForm::dayCell)
+        .Field("days", &DaylyForm::days)
+        .Field("claimButton", &DaylyForm::claimButton)
+        .Field("claimX2Button", &DaylyForm::claimX2Button);
+    ComponentSchemas::Register<DailyReward>("DailyReward")
+        .Custom("gifts", [](DailyReward& r, const DataValue& v, LoadContext& ctx) {
+            const std::string path = v.AsString();
+            r.gifts = LoadDailyGifts(ctx.paths().Resolve(path).string(), path);
+        });
+    ComponentSchemas::Register<WelcomeBackForm>("WelcomeBackForm")
+        .Field("awayText", &WelcomeBackForm::awayText)
+        .Field("coinsText", &WelcomeBackForm::coinsText)
+        .Field("boostText", &WelcomeBackForm::boostText);
 
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<DevPanel>("DevPanel", "StartDebugLevel", &DevPanel::StartDebugLevel);
+    r.RegisterMethod<DaylyForm>("DaylyForm", "Claim", &DaylyForm::Claim);
+    r.RegisterMethod<DaylyForm>("DaylyForm", "ClaimX2", &DaylyForm::ClaimX2);
+    r.RegisterMethod<WelcomeBackForm>("WelcomeBackForm", "Continue", &WelcomeBackForm::Continue);
     r.RegisterMethod<Tutorial>("Tutorial", "OnUserDelay", [](Tutorial& t, const MethodArg& a) {
         const bool* b = std::get_if<bool>(&a);
         t.OnUserDelay(b ? *b : IntArg(a) != 0);

@@ -19,6 +19,8 @@
 #include "game/garden/FlowerBox.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/ChestRoomForm.h"
+#include "game/screens/DaylyForm.h"
+#include "game/screens/WelcomeBackForm.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/Skins.h"
 #include "game/services/AdOverlay.h"
@@ -242,15 +244,29 @@ bool Settle(pb::World&, const RunFrame& runFrame) {
 int CollectWelcomeBack(pb::World& world, const RunFrame& runFrame) {
     MetaForm* screen = Screen();
     GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    if (WelcomeBackForm* welcome = menu ? menu->WelcomeBack.Get() : nullptr; welcome && welcome->IsShown())
+        Tap(world, Bound(&welcome->gameObject(), "WelcomeBackForm", "Continue"), runFrame);
     if (!screen || !game || !Shown(screen->DalyForm.Get())) return 0;
     const int before = game->Coins();
     Tap(world, Bound(screen->DalyForm.Get(), "MetaForm", "Collect"), runFrame);
     return game->Coins() - before;
 }
 
+bool ClaimDailyReward(pb::World& world, const RunFrame& runFrame) {
+    GameC* game = GameC::Instance();
+    game::MenuUI* menu = game ? game->MenuUI() : nullptr;
+    DaylyForm* daily = menu ? menu->DaylyForm.Get() : nullptr;
+    if (!daily || !daily->IsShown()) return false;
+    Tap(world, daily->claimButton.Get(), runFrame);
+    Wait(runFrame, 3, [daily] { return !daily->IsShown(); });
+    return !daily->IsShown();
+}
+
 void ClosePanels(pb::World& world, const RunFrame& runFrame) {
     MetaForm* screen = Screen();
     if (!screen) return;
+    ClaimDailyReward(world, runFrame);
     if (Shown(screen->WateringForm.Get()))
         Tap(world, Bound(screen->WateringForm.Get(), "MetaForm", "CloseWateringPanel"), runFrame);
     if (Shown(screen->NewLevelPanel.Get()))

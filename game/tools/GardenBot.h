@@ -45,9 +45,12 @@ bool InChestRoom();
 
 /// Waits until the carrier is home and nothing on the stand moves.
 bool Settle(pb::World& world, const RunFrame& runFrame);
-/// Taps Collect on the welcome-back panel when it shows; the coins it added.
+/// Taps through the welcome back, then Collect on the offline-earnings panel when it shows;
+/// the coins it added.
 int CollectWelcomeBack(pb::World& world, const RunFrame& runFrame);
-/// Closes the watering offer and the new-shop-level panel when they show.
+/// Taps claim on the daily reward's card when it shows; whether a day was claimed.
+bool ClaimDailyReward(pb::World& world, const RunFrame& runFrame);
+/// Claims the daily reward, closes the watering offer and the new-shop-level panel when they show.
 void ClosePanels(pb::World& world, const RunFrame& runFrame);
 /// Taps fast-buy while it offers an affordable flower and a place is free, opening each gift
 /// box; the purchases made.
