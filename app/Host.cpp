@@ -331,7 +331,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     else if (!options.levelSheet.empty())
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.gardenPace > 0)
-        code = game::RunGardenPace(host.world(), options.gardenPace, frame);
+        code = game::RunGardenPace(host.world(), options.gardenPace, frame, options.dailyEvery);
     else if (options.autoplay > 0) {
         game::AutoplayOptions autoplay;
         autoplay.humanPace = options.humanPace;

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     cli.add_option("--garden-pace", o.gardenPace,
                    "Play the first pack, then the garden for this many minutes; print when each shop level came")
         ->check(Between(0, 100000, false, "minutes"));
+    cli.add_option("--daily-every", o.dailyEvery,
+                   "With --garden-pace: a day passes every this many garden minutes and the daily gift is claimed")
+        ->check(Between(0, 100000, false, "minutes"));
     CLI11_PARSE(cli, argc, argv);
     // An empty folder name would quietly mean the player's own folder.
     if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {

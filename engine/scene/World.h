@@ -101,6 +101,9 @@ public:
 
     /// Local date-time seam and seeded random numbers (set by the app, replaced in tests).
     const DateTimeSource& dateTime() const;
+    /// The source itself: whoever replaces it keeps the old one alive for the readers that
+    /// took a reference to it (the kits do).
+    std::shared_ptr<DateTimeSource> dateTimeSource() const { return dateTime_; }
     void SetDateTimeSource(std::shared_ptr<DateTimeSource> source);
     Random& random();
     void Reseed(uint64_t seed);

@@ -119,7 +119,8 @@ void FlowerStand::Init() {
     const pb::DateTime now = pb::DateTime::Now(world().dateTime());
     const pb::DateTime saved = pb::DateTime::FromBinary(data->DateTime, world().dateTime());
     const int64_t away = (now - saved).Ticks() / pb::TimeSpan::TicksPerSecond;
-    awaySeconds = std::max<int64_t>(away, 0);
+    // A record never saved before has no absence to tell of.
+    awaySeconds = data->DateTime == 0 ? 0 : std::max<int64_t>(away, 0);
     lastTime = int(std::clamp<int64_t>(away, 0, rules_.capAwayTime ? kMaxAwaySeconds : std::numeric_limits<int>::max()));
     SaveRecord();
     initialised_ = true;

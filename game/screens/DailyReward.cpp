@@ -88,7 +88,13 @@ bool DailyReward::Arrive() {
     return calendar.Due(today);
 }
 
-DailyReward::Offer DailyReward::OfferFor(int day) const {
+int DailyReward::EarningRate() const {
+    GameC* game = GameC::Instance();
+    FlowerStand* stand = game ? game->FlowerStand.Get() : nullptr;
+    return stand ? std::max(stand->CalculateCoinPerSeconds(), 0) : 0;
+}
+
+DailyReward::Offer DailyReward::OfferFor(int day, int rate) const {
     Offer o;
     o.day = day;
     if (day < 0 || size_t(day) >= gifts.size()) return o;
@@ -98,9 +104,7 @@ DailyReward::Offer DailyReward::OfferFor(int day) const {
         o.skin = FirstSkinNotWon();
         return o;
     }
-    GameC* game = GameC::Instance();
-    const int rate = game ? std::max(game->SaveLoadSystem().Data().TotalEarningPerSecond, 0) : 0;
-    o.coins = ClampToInt(std::max<int64_t>(g.least, int64_t(rate) * g.seconds));
+    o.coins = ClampToInt(std::max<int64_t>(g.least, int64_t(std::max(rate, 0)) * g.seconds));
     return o;
 }
 
@@ -109,7 +113,7 @@ bool DailyReward::Claim(int times) {
     const int64_t today = Today();
     const int day = calendar.next;
     if (!calendar.Due(today)) return false;
-    const Offer offer = OfferFor(day);
+    const Offer offer = OfferFor(day, EarningRate());
     calendar.Claim(today);
     // The calendar moves first: a second tap, or a crash half-way, never pays the day twice.
     Store(calendar);
@@ -120,9 +124,11 @@ bool DailyReward::Claim(int times) {
         Skins::OpenSkin(offer.skin);
     } else if (offer.GiftBox()) {
         if (FlowerStand* stand = game->FlowerStand.Get()) {
+            // The box of the last flower bought drops on a free place, as a purchase does; with
+            // the stand full the carrier brings it when a place frees up.
             const LastFlower f = stand->lastFlower;
             for (int i = 0; i < times; ++i)
-                stand->Spawn(f.Type, f.Stage, f.Earing, true);
+                stand->Spawn(f.Type, f.Stage, std::max(f.Earing, 1), !stand->CheckFreePlace());
         }
     } else {
         game->AddCoins(int64_t(offer.coins) * times);

@@ -47,8 +47,10 @@ class DailyReward : public pb::Component {
     /// The garden is reached: starts the calendar on a first visit; whether a gift waits.
     bool Arrive();
     bool Due() const { return Calendar().Due(Today()); }
-    /// What `day` (0..6) pays at today's earning rate.
-    Offer OfferFor(int day) const;
+    /// The stand's earning rate now, coins a second.
+    int EarningRate() const;
+    /// What `day` (0..6) pays at the earning rate `rate`.
+    Offer OfferFor(int day, int rate) const;
     /// Pays today's gift `times` over (2 after a rewarded ad; a skin comes once) and moves the
     /// calendar on; false when nothing was due.
     bool Claim(int times);

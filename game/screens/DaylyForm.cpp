@@ -102,13 +102,14 @@ void DaylyForm::Refresh(bool claimedNow) {
     if (!reward) return;
     const DailyCalendar calendar = reward->Calendar();
     const bool due = calendar.Due(reward->Today());
+    const int rate = reward->EarningRate();
     // Right after a claim the calendar has moved on: the day just paid is the one to tick.
     const int claimed = claimedNow ? (calendar.next == 0 ? DailyCalendar::kDays : calendar.next) : calendar.next;
     today_ = claimedNow ? claimed - 1 : due ? calendar.next : -1;
     for (int day = 0; day < int(cells_.size()); ++day) {
         pb::GameObject* cell = cells_[size_t(day)].Get();
         if (!cell) continue;
-        const DailyReward::Offer offer = reward->OfferFor(day);
+        const DailyReward::Offer offer = reward->OfferFor(day, rate);
         const bool done = day < claimed;
         const bool today = day == today_;
         if (auto* label = Part<pb::UiText>(cell, "Label"))
@@ -129,7 +130,7 @@ void DaylyForm::Refresh(bool claimedNow) {
     }
     if (pb::Button* x2 = claimX2Button.Get()) {
         // A skin comes once: there is nothing to double.
-        const DailyReward::Offer offer = reward->OfferFor(calendar.next);
+        const DailyReward::Offer offer = reward->OfferFor(calendar.next, rate);
         x2->gameObject().SetActive(due && !(offer.kind == DailyGift::Kind::Skin && offer.skin >= 0));
     }
 }

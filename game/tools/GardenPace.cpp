@@ -1,11 +1,14 @@
 #include "game/tools/GardenPace.h"
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "game/core/GameC.h"
 #include "game/flow/EndOfGame.h"
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerStand.h"
+#include "game/flow/MenuUI.h"
+#include "game/screens/MetaForm.h"
 #include "game/tools/GardenBot.h"
 #include "game/tools/LevelTools.h"
 
@@ -29,9 +32,41 @@ int HighestType(const FlowerStand& stand) {
     return highest;
 }
 
+/// The local clock of a player who comes back day after day: it runs with garden time from
+/// the moment it is installed and jumps a day when told, so the measurement never depends on
+/// the machine's clock or on how fast the frames run.
+class DayAfterDay final : public pb::DateTimeSource {
+  public:
+    explicit DayAfterDay(const pb::World& world)
+        : world_(world), base_(world.dateTimeSource()), start_(base_->UtcTicksNow()),
+          startTime_(world.clock().time()) {}
+    int64_t UtcTicksNow() const override {
+        return start_ + int64_t((world_.clock().time() - startTime_) * double(pb::TimeSpan::TicksPerSecond)) +
+               days_ * pb::TimeSpan::TicksPerDay;
+    }
+    int64_t LocalOffsetTicks(int64_t utc) const override { return base_->LocalOffsetTicks(utc); }
+    void NextDay() { ++days_; }
+
+  private:
+    const pb::World& world_;
+    /// Kept alive: the kits read the clock they were given at start-up.
+    std::shared_ptr<pb::DateTimeSource> base_;
+    int64_t start_;
+    double startTime_;
+    int64_t days_ = 0;
+};
+
+/// The player arrives in the garden again (as after a level): the screen shows its cards.
+void ArriveAgain() {
+    GameC* game = GameC::Instance();
+    MenuUI* menu = game ? game->MenuUI() : nullptr;
+    if (MetaForm* screen = menu ? menu->MetaForm.Get() : nullptr) screen->Show();
+}
+
 } // namespace
 
-std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame) {
+std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame,
+                                        double dailyEvery) {
     std::vector<PaceMark> marks;
     GameC* game = GameC::Instance();
     if (!game) return marks;
@@ -51,9 +86,28 @@ std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const 
                          stand ? GardenBot::FlowerCount(*stand) : 0});
     };
     mark(-1);
+    std::shared_ptr<DayAfterDay> days;
+    double nextDay = 0;
+    int claimed = 0;
+    if (dailyEvery > 0) {
+        days = std::make_shared<DayAfterDay>(world);
+        world.SetDateTimeSource(days);
+    }
     int highestType = game->FlowerStand.Get() ? HighestType(*game->FlowerStand.Get()) : 0;
     int shopLevel = marks.back().shopLevel;
     while (now() < minutes) {
+        if (days && now() >= nextDay) {
+            days->NextDay();
+            nextDay += dailyEvery;
+            ArriveAgain();
+        }
+        if (GardenBot::ClaimDailyReward(world, runFrame)) {
+            ++claimed;
+            const std::string line = fmt::format("garden-pace: daily gift {} claimed at {:.1f} min (coins {})",
+                                                 claimed, now(), game->Coins());
+            std::printf("%s\n", line.c_str());
+            pb::log::Info("{}", line);
+        }
         GardenBot::ClosePanels(world, runFrame);
         GardenBot::FastBuyWhilePossible(world, runFrame);
         GardenBot::MergeEqualFlowers(world, runFrame);
@@ -71,8 +125,8 @@ std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const 
     return marks;
 }
 
-int RunGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame) {
-    const std::vector<PaceMark> marks = MeasureGardenPace(world, minutes, runFrame);
+int RunGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame, double dailyEvery) {
+    const std::vector<PaceMark> marks = MeasureGardenPace(world, minutes, runFrame, dailyEvery);
     if (marks.empty()) {
         std::printf("garden-pace: the garden was not reached\n");
         return 1;

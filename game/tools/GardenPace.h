@@ -25,9 +25,15 @@ struct PaceMark {
 /// pair, wait a second between looks) for `minutes` of garden time. Returns one mark per shop
 /// level reached, the start included, and one for each flower type's first arrival; empty
 /// when the garden could not be reached.
-std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame);
+///
+/// With `dailyEvery` > 0 the player comes back each day: the date moves on a day as the garden
+/// is reached at home and again every `dailyEvery` minutes of garden time (the local clock
+/// then follows garden time), and the bot claims each day's daily gift.
+std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame,
+                                        double dailyEvery = 0);
 
-/// --garden-pace MINUTES: MeasureGardenPace, printed one line per shop level.
-int RunGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame);
+/// --garden-pace MINUTES [--daily-every MINUTES]: MeasureGardenPace, printed one line per
+/// shop level (and one per daily gift claimed).
+int RunGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame, double dailyEvery = 0);
 
 } // namespace game

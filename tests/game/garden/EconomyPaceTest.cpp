@@ -38,7 +38,12 @@ std::map<int, Band> DocumentedBands() {
     return bands;
 }
 
-TEST(EconomyPace, EachShopLevelComesWithinItsDocumentedBand) {
+/// Garden minutes between two days: 0 without the daily gift; 8 claims one a day as if every
+/// eight minutes of play were a day of their own, far more gifts per minute than any player
+/// gets, so the band holds for every real rhythm.
+class EconomyPace : public ::testing::TestWithParam<double> {};
+
+TEST_P(EconomyPace, EachShopLevelComesWithinItsDocumentedBand) {
     const std::map<int, Band> bands = DocumentedBands();
     ASSERT_GE(bands.size(), 3u) << "docs/economy.md has the band table";
     double longest = 0;
@@ -48,7 +53,7 @@ TEST(EconomyPace, EachShopLevelComesWithinItsDocumentedBand) {
     ASSERT_TRUE(w.Launch());
     ::testing::internal::CaptureStdout(); // the bot's running commentary
     const std::vector<game::PaceMark> marks =
-        game::MeasureGardenPace(*w.world, longest + 1, [&w] { w.Step(); return true; });
+        game::MeasureGardenPace(*w.world, longest + 1, [&w] { w.Step(); return true; }, GetParam());
     ::testing::internal::GetCapturedStdout();
     ASSERT_FALSE(marks.empty()) << "the garden was reached";
 
@@ -62,5 +67,10 @@ TEST(EconomyPace, EachShopLevelComesWithinItsDocumentedBand) {
         EXPECT_LE(reached[level], band.to) << "too slow: nothing new for too long";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DailyGift, EconomyPace, ::testing::Values(0.0, 8.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return info.param > 0 ? "ClaimedEveryDay" : "Without";
+                         });
 
 } // namespace

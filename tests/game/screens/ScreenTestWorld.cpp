@@ -25,6 +25,7 @@
 #include "game/levels/LevelTypes.h"
 #include "game/screens/ChestRoomForm.h"
 #include "game/screens/CoinsForm.h"
+#include "game/screens/DaylyForm.h"
 #include "game/screens/DevPanel.h"
 #include "game/screens/MetaForm.h"
 #include "game/screens/ProgressBar.h"
@@ -33,6 +34,7 @@
 #include "game/screens/ShopForm.h"
 #include "game/screens/StageDemoForm.h"
 #include "game/screens/Tutorial.h"
+#include "game/screens/WelcomeBackForm.h"
 #include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
@@ -106,6 +108,7 @@ void ScreenWorld::Build() {
     world->SetRenderingEnabled(false);
     clock = std::make_shared<pb::FakeDateTimeSource>();
     clock->Set(2026, 6, 1, 12, 0, 0);
+    if (restartAt_) clock->SetUtcTicks(*restartAt_);
     world->SetDateTimeSource(clock);
     world->AddSystem<pb::InputSystem>();
     world->AddSystem<pb::UiSystem>();
@@ -152,6 +155,10 @@ void ScreenWorld::Build() {
     tutorial = Screen<game::Tutorial>(*world, "ui/tutorial.json");
     dev = Screen<game::DevPanel>(*world, "ui/dev_panel.json");
     panel = Screen<game::PlanelForm>(*world, "ui/level_panel.json");
+    daily = Screen<game::DaylyForm>(*world, "ui/daily_reward.json");
+    welcome = Screen<game::WelcomeBackForm>(*world, "ui/welcome_back.json");
+    menu->DaylyForm = daily;
+    menu->WelcomeBack = welcome;
     menu->MetaForm = garden;
     menu->StageDemoForm = stageDemo;
     menu->CoinsForm = pb::Handle<game::UIForm>(coins);
@@ -177,6 +184,11 @@ void ScreenWorld::Teardown() {
 void ScreenWorld::Restart() {
     Teardown();
     Build();
+}
+
+void ScreenWorld::Restart(pb::TimeSpan later) {
+    restartAt_ = clock->UtcTicksNow() + later.Ticks();
+    Restart();
 }
 
 void ScreenWorld::Step(int frames) {

@@ -4,19 +4,22 @@
 #include "game/core/SaveLoadData.h"
 #include "tests/game/GameTestSupport.h"
 
+#include "engine/core/DateTime.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pb {
 class Button;
-class FakeDateTimeSource;
 } // namespace pb
 
 namespace game {
 class AdsHelper;
 class ChestRoomForm;
 class CoinsForm;
+class DaylyForm;
 class DevPanel;
 class Flower;
 class FlowerStand;
@@ -29,6 +32,7 @@ class Shop;
 class ShopForm;
 class StageDemoForm;
 class Tutorial;
+class WelcomeBackForm;
 struct BallsScheme;
 struct LevelNumbersFlowers;
 } // namespace game
@@ -68,6 +72,8 @@ class ScreenWorld {
 
     /// Ends this run and starts another on the same storage.
     void Restart();
+    /// The same, `later` on the local clock than now (the clock otherwise starts afresh).
+    void Restart(pb::TimeSpan later);
     void Step(int frames = 1);
     void StepSeconds(float seconds);
     /// Initialises the ad wrapper and waits until a rewarded ad is loaded.
@@ -107,11 +113,14 @@ class ScreenWorld {
     game::Tutorial* tutorial = nullptr;
     game::DevPanel* dev = nullptr;
     game::PlanelForm* panel = nullptr;
+    game::DaylyForm* daily = nullptr;
+    game::WelcomeBackForm* welcome = nullptr;
 
   private:
     void Build();
     void Teardown();
     std::shared_ptr<game::BallsScheme> savedScheme_;
+    std::optional<int64_t> restartAt_;
 };
 
 } // namespace screentest
