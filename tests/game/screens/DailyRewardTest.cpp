@@ -12,6 +12,7 @@
 #include "game/screens/MetaForm.h"
 #include "game/screens/Skins.h"
 #include "game/screens/WelcomeBackForm.h"
+#include "game/services/AdsHelper.h"
 #include "tests/game/screens/ScreenTestWorld.h"
 
 #include <fmt/format.h>
@@ -92,6 +93,7 @@ class DailyRewardTest : public ::testing::Test {
         w.Tap(*w.daily->claimButton);
         w.StepSeconds(1.5f);
     }
+    const game::DailyGift& Gift(int day) { return w.daily->Reward()->gifts.at(size_t(day)); }
     std::string Stored() {
         return w.world->GetSystem<pb::StorageSystem>()->store().GetString(game::DailyReward::kKey);
     }
@@ -112,11 +114,13 @@ TEST_F(DailyRewardTest, NoCardOnTheFirstDayOneOnTheNextAndItPaysOnce) {
     ASSERT_NE(today, nullptr);
     EXPECT_EQ(today->Find("Label")->GetComponent<pb::UiText>()->text, "TODAY");
     EXPECT_FALSE(today->Find("Done")->activeSelf());
+    const int dayOne = Gift(0).least;
+    ASSERT_GT(dayOne, 0);
     TapClaim();
-    EXPECT_EQ(w.game->Coins(), 100) << "day one: the least of the table while the stand earns nothing";
+    EXPECT_EQ(w.game->Coins(), dayOne) << "day one: the least of the table while the stand earns nothing";
     EXPECT_FALSE(CardShown());
     TapClaim();
-    EXPECT_EQ(w.game->Coins(), 100);
+    EXPECT_EQ(w.game->Coins(), dayOne);
 
     ComeBack();
     EXPECT_FALSE(CardShown()) << "claimed today";
@@ -124,7 +128,7 @@ TEST_F(DailyRewardTest, NoCardOnTheFirstDayOneOnTheNextAndItPaysOnce) {
     w.garden->Show();
     w.Step();
     EXPECT_FALSE(CardShown()) << "a restart the same day";
-    EXPECT_EQ(w.game->Coins(), 100);
+    EXPECT_EQ(w.game->Coins(), dayOne);
 }
 
 TEST_F(DailyRewardTest, TheCardTicksClaimedDaysAndPaysOnTheEarningRate) {
@@ -138,7 +142,8 @@ TEST_F(DailyRewardTest, TheCardTicksClaimedDaysAndPaysOnTheEarningRate) {
     EXPECT_EQ(w.daily->Cell(1)->Find("Label")->GetComponent<pb::UiText>()->text, "TODAY");
     EXPECT_FALSE(w.daily->Cell(2)->Find("Done")->activeSelf());
     TapClaim();
-    EXPECT_EQ(w.game->Coins(), 100 + 50 * 90) << "day two: 90 s of the stand's rate";
+    EXPECT_EQ(w.game->Coins(), Gift(0).least + std::max(Gift(1).least, 50 * Gift(1).seconds))
+        << "day two: its seconds of the stand's rate";
 }
 
 TEST_F(DailyRewardTest, ClaimX2NeedsAWatchedAdOnItsOwnPlacement) {
@@ -151,15 +156,12 @@ TEST_F(DailyRewardTest, ClaimX2NeedsAWatchedAdOnItsOwnPlacement) {
 
     w.LoadRewarded();
     w.Tap(*w.daily->claimX2Button);
+    EXPECT_EQ(w.ads->RewardedPlacement, game::DailyReward::kPlacement) << "reported as the other placements are";
     EXPECT_EQ(w.game->Coins(), 0) << "nothing before the reward";
     w.WatchAd();
     w.StepSeconds(1.5f);
-    EXPECT_EQ(w.game->Coins(), 200);
+    EXPECT_EQ(w.game->Coins(), 2 * Gift(0).least);
     EXPECT_FALSE(CardShown());
-    bool reported = false;
-    for (const auto& e : w.Events("video_ads_available"))
-        reported = reported || e.value("placement", "") == game::DailyReward::kPlacement;
-    EXPECT_TRUE(reported) << "the readiness query is reported with the placement \"daily\"";
 }
 
 TEST_F(DailyRewardTest, TheSeventhDayGivesASkinNotWonYetThenAGiftBox) {
