@@ -1,5 +1,6 @@
 #include "game/screens/DaylyForm.h"
 
+#include "engine/core/Translate.h"
 #include "engine/data/Templates.h"
 #include "engine/render/Color.h"
 #include "engine/scene/GameObject.h"
@@ -113,7 +114,7 @@ void DaylyForm::Refresh(bool claimedNow) {
         const bool done = day < claimed;
         const bool today = day == today_;
         if (auto* label = Part<pb::UiText>(cell, "Label"))
-            label->text = today && !claimedNow ? "TODAY" : fmt::format("DAY {}", day + 1);
+            label->text = today && !claimedNow ? pb::Tr("TODAY") : pb::TrFormat("DAY {}", day + 1);
         const bool coins = offer.kind == DailyGift::Kind::Coins;
         ShowPart(cell, "Coin", coins);
         ShowPart(cell, "Skin", offer.skin >= 0);
@@ -122,7 +123,9 @@ void DaylyForm::Refresh(bool claimedNow) {
                                                           size_t(offer.skin) < Ball::BallsScheme->SkinIcons.size())
             skin->texture = Ball::BallsScheme->SkinIcons[size_t(offer.skin)];
         if (auto* amount = Part<pb::UiText>(cell, "Amount"))
-            amount->text = coins ? CompactNumber::Chest(offer.coins) : offer.skin >= 0 ? "NEW BALL" : "GIFT BOX";
+            amount->text = coins               ? CompactNumber::Chest(offer.coins)
+                           : offer.skin >= 0 ? pb::Tr("NEW BALL")
+                                             : pb::Tr("GIFT BOX");
         ShowPart(cell, "Done", done);
         Tint(cell, nullptr, today ? 0xFFB300 : done ? 0xBFE3B4 : 0xEADBC8);
         Tint(cell, "Face", today ? 0xFFF1BF : done ? 0xEEF8EA : 0xFFFDF8);

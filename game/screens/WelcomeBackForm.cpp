@@ -1,6 +1,7 @@
 #include "game/screens/WelcomeBackForm.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Translate.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
@@ -19,14 +20,18 @@ bool WelcomeBackForm::Due(bool firstStart, int64_t secondsAway) {
 std::string WelcomeBackForm::AwayText(int64_t secondsAway) {
     const int64_t minutes = std::max<int64_t>(secondsAway, 0) / 60;
     const int64_t hours = minutes / 60;
-    if (hours >= 48) return fmt::format("You were away {} days", hours / 24);
-    if (hours >= 24) return "You were away a whole day";
-    return fmt::format("You were away {} h {} min", hours, minutes % 60);
+    if (hours >= 48) {
+        const auto days = static_cast<unsigned long>(hours / 24);
+        return pb::TrNFormat("You were away {} day", "You were away {} days", days, days);
+    }
+    if (hours >= 24) return pb::Tr("You were away a whole day");
+    // TRANSLATORS: hours and minutes away, e.g. "You were away 9 h 12 min".
+    return pb::TrFormat("You were away {} h {} min", hours, minutes % 60);
 }
 
 std::string WelcomeBackForm::BoostText(int minutesLeft) {
-    if (minutesLeft > 0) return fmt::format("Watering boost: {} min left", minutesLeft);
-    return "Water your flowers to earn twice as fast";
+    if (minutesLeft > 0) return pb::TrFormat("Watering boost: {} min left", minutesLeft);
+    return pb::Tr("Water your flowers to earn twice as fast");
 }
 
 void WelcomeBackForm::Open(int64_t secondsAway, int coinsEarned, int boostMinutesLeft) {
