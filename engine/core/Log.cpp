@@ -58,7 +58,10 @@ void SetConsoleLevel(Level level) {
 }
 
 void Write(Level level, std::string_view message) {
-    if (g_capture) g_capture->lines_.emplace_back(message);
+    if (g_capture) {
+        g_capture->lines_.emplace_back(message);
+        g_capture->levels_.push_back(level);
+    }
     Logger()->log(ToSpd(level), "{}", message);
 }
 
@@ -80,6 +83,12 @@ bool Capture::Contains(std::string_view text) const { return Count(text) > 0; }
 size_t Capture::Count(std::string_view text) const {
     size_t n = 0;
     for (const auto& l : lines_) n += l.find(text) != std::string::npos;
+    return n;
+}
+
+size_t Capture::Count(Level level, std::string_view text) const {
+    size_t n = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) n += levels_[i] == level && lines_[i].find(text) != std::string::npos;
     return n;
 }
 

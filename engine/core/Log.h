@@ -43,13 +43,21 @@ public:
     Capture& operator=(const Capture&) = delete;
 
     const std::vector<std::string>& Lines() const { return lines_; }
+    /// Lines holding `text`, whatever their level.
     bool Contains(std::string_view text) const;
     size_t Count(std::string_view text) const;
-    void Clear() { lines_.clear(); }
+    /// Lines holding `text` written at exactly `level`.
+    bool Contains(Level level, std::string_view text) const { return Count(level, text) > 0; }
+    size_t Count(Level level, std::string_view text) const;
+    void Clear() {
+        lines_.clear();
+        levels_.clear();
+    }
 
 private:
     friend void Write(Level, std::string_view);
     std::vector<std::string> lines_;
+    std::vector<Level> levels_;
     Capture* previous_;
 };
 

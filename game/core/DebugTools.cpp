@@ -5,7 +5,7 @@
 namespace game {
 
 void DebugTools::Write(const std::string& text) {
-    pb::log::Info("{}", text);
+    pb::log::Debug("{}", text);
 }
 
 } // namespace game

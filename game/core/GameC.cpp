@@ -50,10 +50,9 @@ void GameC::Awake() {
     saveLoadSystem = std::make_unique<game::SaveLoadSystem>(*store);
     SaveLoadData& data = saveLoadSystem->Data();
     coins = data.Coins;
-    data.Coins = coins;
     level = data.Level;
     FirstStart = data.FirstGame;
-    pb::log::Info("{}", FirstStart);
+    pb::log::Debug("{}", FirstStart);
 }
 
 void GameC::Start() {

@@ -27,7 +27,7 @@ void LevelManager::LoadLevel(int level, std::function<void()> loadSceneCallback)
         pb::log::Warning("LevelManager: Level_{} cannot be played (see the content problems above); Level_{} is played "
                          "instead",
                          wanted, curLevel);
-    pb::log::Info("ADD Listener");
+    pb::log::Debug("ADD Listener");
     Unsubscribe();
     subscription_ = world().OnSceneLoaded.Subscribe([this](pb::Scene&) { OnSceneLoaded(); }, this);
     failure_ = world().OnSceneLoadFailed.Subscribe([this](const std::string& s) { OnSceneLoadFailed(s); }, this);
@@ -40,7 +40,7 @@ void LevelManager::Skip(std::vector<int> sceneNumbers) {
 }
 
 void LevelManager::OnSceneLoaded() {
-    pb::log::Info("OnSceneLoaded EVENT");
+    pb::log::Debug("OnSceneLoaded EVENT");
     Unsubscribe();
     if (LoadSceneCallback) {
         auto cb = LoadSceneCallback;

@@ -12,7 +12,8 @@ namespace game {
 void LoseState::OnStart() {
     GameC* game = GameC::Instance();
     if (!game) return;
-    pb::log::Info("End");
+    pb::log::Debug("End");
+    pb::log::Info("Level {} lost", game->Level());
     game::MenuUI* menu = game->MenuUI();
     if (menu)
         if (UIForm* lose = menu->LoseForm.Get()) lose->Show();

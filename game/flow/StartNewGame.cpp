@@ -18,7 +18,8 @@ void StartNewGame::OnStart() {
     if (!game) return;
     if (game::MenuUI* menu = game->MenuUI())
         if (UIForm* loading = menu->StartForm.Get()) loading->Show();
-    pb::log::Info("Load Lvl: {}", game->Level());
+    pb::log::Debug("Load Lvl: {}", game->Level());
+    pb::log::Info("Level {} is loading", game->Level());
     // A state replaced before its level arrives (a developer jump) leaves the load to its successor.
     std::weak_ptr<State> self = weak_from_this();
     if (LevelManager* levels = game->LevelManager.Get())

@@ -38,7 +38,10 @@ void SendLevelFinish(const char* result) {
 void WinState::OnStart() {
     GameC* game = GameC::Instance();
     if (!game) return;
-    pb::log::Info("Win");
+    pb::log::Debug("Win");
+    if (const BallGameScene* played = game->BallGameScene.Get())
+        pb::log::Info("Level {} won: {} of {} balls in the pot, {} star(s)", game->Level(),
+                      played->Box ? played->Box->Count : 0, played->maxBalls, played->Stars());
     SendLevelFinish("Win");
     if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(SoundCollection::win);
     BallGameScene* scene = game->BallGameScene.Get();

@@ -49,7 +49,7 @@ void Flower::SetSpawnText(pb::TextMesh* t) {
 }
 
 void Flower::Init(int type_, int stage_, int earning_, bool tutor_) {
-    pb::log::Info("INIt");
+    pb::log::Debug("INIt");
     type = type_;
     stage = stage_;
     earning = earning_;
@@ -350,7 +350,7 @@ void Flower::MoveTutor(glm::vec3 finishPos, glm::vec3 startPos) {
 }
 
 pb::Routine Flower::MoveFlowerTutor(glm::vec3 finishPos, glm::vec3 startPos) {
-    pb::log::Info("MergeTutor");
+    pb::log::Debug("MergeTutor");
     onPlace = false;
     while (tutor) {
         transform().SetLocalPosition(

@@ -164,7 +164,7 @@ void FlowerStand::StartScene() {
         Spawn(f.Type, f.Stage, f.Earing, true);
     }
     if (Earing != 0) {
-        if (rules_.infoLogs) pb::log::Info("SPAWNNNN");
+        if (rules_.infoLogs) pb::log::Debug("SPAWNNNN");
         const int earing = Earing;
         Earing = 0;
         Spawn(Type, Stage, earing, true);

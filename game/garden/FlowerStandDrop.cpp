@@ -34,7 +34,7 @@ void TutorialMergeDone(bool standTeaches) {
 } // namespace
 
 void FlowerStand::DropFlower(Flower& f) {
-    if (rules_.infoLogs) pb::log::Info("Drop");
+    if (rules_.infoLogs) pb::log::Debug("Drop");
     pb::Handle<Flower> dropped(&f);
     PlaceOnFlowerStand* old = f.PlaceOnFlowerStand();
     if (old) old->SetFlower(nullptr);

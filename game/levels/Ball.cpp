@@ -112,7 +112,7 @@ void Ball::Release() {
 void Ball::DestroyBall(DestroySource sourse) {
     // A ball can meet the pot and the field in one physics step; it leaves only once.
     if (!IsAlive()) return;
-    pb::log::Info("Destroy");
+    pb::log::Debug("Destroy");
     BallGameScene* scene = levels::CurrentScene();
     glm::vec3 at = transform().position();
     EffectsCollection effect = EffectsCollection::SmokePuffs;

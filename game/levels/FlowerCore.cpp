@@ -59,7 +59,7 @@ void FlowerCore::ChangeFlower() {
 }
 
 void FlowerCore::Counter(bool show) {
-    pb::log::Info("Win");
+    pb::log::Debug("Win");
     if (auto* text = countToFinish.Get()) text->gameObject().SetActive(show);
 }
 

@@ -94,7 +94,7 @@ std::vector<pb::Handle<ShopPanel>> Shop::BuildTab(int i) {
 }
 
 void Shop::OpenNewStage(int stage) {
-    pb::log::Info("OpenNewStage");
+    pb::log::Debug("OpenNewStage");
     panels.push_back(BuildTab(stage));
 }
 
@@ -134,7 +134,7 @@ void Shop::Check() {
 }
 
 void Shop::OpenNewFlower(int type) {
-    pb::log::Info("OPEN NEW FLOWER");
+    pb::log::Debug("OPEN NEW FLOWER");
     const SaveLoadData* record = Record();
     if (!record || type < 0 || static_cast<size_t>(type) >= panels.size()) return;
     if (static_cast<size_t>(type) >= record->PanelsStage.size()) return;

@@ -522,6 +522,9 @@ int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppF
         if (n >= 1) list.push_back(n);
     if (list.empty()) list = AllLevels();
     const bool byHand = options.jitter > 0;
+    // The checker tells what each replay did itself; the game's own story of a thousand
+    // replays (levels loading, won, lost, stalled) goes to the log file only. Warnings still show.
+    pb::log::SetConsoleLevel(pb::log::Level::Warning);
     int failed = 0;
     for (int level : list) {
         gShots = ShotPlan{byHand || options.shotFile.empty() ? std::vector<float>{} : options.shotAt, options.shotFile, level};
@@ -532,6 +535,7 @@ int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppF
         if (quit) break;
         failed += !ok;
     }
+    pb::log::SetConsoleLevel(pb::log::Level::Info);
     const size_t passed = list.size() - static_cast<size_t>(failed);
     if (byHand)
         Print(fmt::format("check-levels: {} of {} level(s) passed the hand check (jitter {:.2f}, {} tries, seed {}, "

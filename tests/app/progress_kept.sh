@@ -101,7 +101,7 @@ unwritable-store)
     mkdir "$data/prefs.db-wal"
     cp "$data/prefs.db" "$data/original"
     out="$("$pinbloom" --headless --frames 30 --data-dir "$data" 2>&1)" || fail "the game refused to start: $out"
-    grep -q "Load Lvl: 3" <<<"$out" || fail "the game did not play the saved level: $out"
+    grep -q "Level 3 is loading" <<<"$out" || fail "the game did not play the saved level: $out"
     grep -q "nothing will be saved" <<<"$out" || fail "no word that nothing is saved: $out"
     grep -q "log goes to the terminal" <<<"$out" || fail "no word about the log: $out"
     cmp -s "$data/prefs.db" "$data/original" || fail "the record on disk changed"

@@ -114,7 +114,7 @@ TEST_F(GameRun, AFreshInstallStartsLoadingLevelOneAndSavesOnce) {
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
     Frames(120);
-    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     Quit();
 
     const std::string printed = PrintedSave();
@@ -144,7 +144,7 @@ TEST_F(GameRun, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
     Frames(2);
     EXPECT_EQ(Store().GetString("Data.corrupt"), "{\"Level\":7,\"Coins\":");
     EXPECT_TRUE(log.Contains("Data.corrupt"));
-    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     EXPECT_EQ(Game().Level(), 1);
     EXPECT_EQ(TechnicalEvents(), kFirstStartSteps) << "a lost record is a first start again";
     SaveLoadData saved;
@@ -162,7 +162,7 @@ TEST_F(GameRun, ARecordFromAnOlderBuildKeepsWhatItHasAndGainsFreshFields) {
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
     Frames(2);
-    EXPECT_TRUE(log.Contains("Load Lvl: 7"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 7"));
     EXPECT_EQ(Game().Coins(), 30);
     EXPECT_TRUE(TechnicalEvents().empty());
     const SaveLoadData& d = Game().SaveLoadSystem().Data();
@@ -331,7 +331,7 @@ TEST_F(GameRun, ADamagedStoreIsMovedAsideAndTheGameStartsFreshSayingSo) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
     EXPECT_TRUE(log.Contains(aside.filename().string()));
     EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
-    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     Frames(int(60 * (SaveNotice::kShownSeconds + 1)));
     EXPECT_EQ(Notice().Shown(), "") << "the notice goes after a few seconds";
     EXPECT_FALSE(Stored().Technical) << "the fresh store keeps saves";
@@ -404,7 +404,7 @@ TEST_F(GameRun, AStoreThatCannotBeWrittenIsReadAsThePlayersGameAndSaysSo) {
         pb::log::Capture log;
         ASSERT_TRUE(Launch());
         Frames(3);
-        EXPECT_TRUE(log.Contains("Load Lvl: 27")) << "the player's game is played, not a new one";
+        EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 27")) << "the player's game is played, not a new one";
         EXPECT_EQ(Game().Coins(), 900);
         EXPECT_EQ(Notice().Shown(), SaveNotice::kCannotSave) << "from the first frame on";
         Game().AddCoins(10);
@@ -427,7 +427,7 @@ TEST_F(GameRun, ALevelBelowOneInTheRecordPlaysLevelOne) {
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
     Frames(2);
-    EXPECT_TRUE(log.Contains("Load Lvl: 1"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     EXPECT_EQ(Game().Level(), 1);
     EXPECT_EQ(Game().Coins(), 0);
     EXPECT_EQ(Store().GetString("Data.corrupt"), R"({"Level":0,"Technical":false,"Coins":-40})");

@@ -27,12 +27,12 @@ TEST(LevelManager, LoadsTheNumberedSceneAndCallsBackOnceWhenItArrives) {
     pb::log::Capture log;
     levels->LoadLevel(85, [&] { ++calls; });
     EXPECT_EQ(levels->curLevel, 5);
-    EXPECT_TRUE(log.Contains("ADD Listener"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "ADD Listener"));
     EXPECT_EQ(calls, 0) << "the scene arrives at the end of a frame, never inside the request";
     world.Frame(1.0f / 60);
     EXPECT_EQ(built, std::vector<std::string>{"Level_5"});
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(log.Contains("OnSceneLoaded EVENT"));
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "OnSceneLoaded EVENT"));
 
     world.LoadSceneAsync("Other");
     world.Frame(1.0f / 60);

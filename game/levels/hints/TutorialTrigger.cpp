@@ -159,7 +159,7 @@ void TutorialTrigger::Fire() {
         return;
     }
     showing_ = true;
-    pb::log::Info("hint: showing the hand at {}", TargetElement() ? TargetElement()->gameObject().name() : "");
+    pb::log::Debug("hint: showing the hand at {}", TargetElement() ? TargetElement()->gameObject().name() : "");
     // The hand rides a cart as it goes; elsewhere it stands by the trigger.
     pb::GameObject* parent = Target() == Taught::Cart ? &targetCart->gameObject() : &gameObject();
     _currTutor = pb::Instantiate(world(), tutorTemplate, parent, HandPosition());

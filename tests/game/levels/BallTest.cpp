@@ -144,7 +144,7 @@ TEST_F(BallTest, DestroyBallTellsListenersFirstAndPlaysTheSourcesSoundAndEffect)
     EXPECT_EQ(w.Plays(SoundCollection::ball_destroy), 1);
     EXPECT_EQ(w.Effects(EffectsCollection::SmokePuffs), 2);
     EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(log.Count("Destroy"), 2u);
+    EXPECT_EQ(log.Count(pb::log::Level::Debug, "Destroy"), 2u);
     EXPECT_FALSE(lava->IsAlive());
 }
 
