@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
+#include "game/levels/LevelSolution.h"
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -14,33 +15,6 @@ class Random;
 } // namespace pb
 
 namespace game {
-
-/// Seconds a pull or slide takes from the press to the end of its travel, unless jittered.
-inline constexpr float kDragSeconds = 8.0f / 60.0f;
-
-/// One recorded move of a level's solution (the "solution" list of a level file).
-struct SolutionStep {
-    /// Seconds of the world's clock from the moment the level is shown (its StartScene).
-    float time = 0;
-    /// "tap" (press and lift), "pull" (a pin, along its axis) or "slide" (a shutter's plate).
-    std::string action;
-    /// "#name" or "#path/from/the/level/root" of an object of the level.
-    std::string target;
-    /// Touch id 0 or 1; unset: the lowest one free at that moment.
-    int finger = -1;
-    /// A pull: the share of the pin's length the finger travels (0.4 unless given); a slide:
-    /// world units along the shutter, up (positive) or down.
-    float amount = 0;
-    /// Seconds the finger rests at the end of a pull or slide before it lifts.
-    float hold = 0;
-    /// Seconds the drag of a pull or slide takes.
-    float drag = kDragSeconds;
-};
-
-/// A list of timed moves of a level file ("solution", or "mistake": a play that must lose);
-/// throws pb::DataError naming the file and the step.
-std::vector<SolutionStep> ReadSolution(const std::string& file, const std::string& name,
-                                       const std::string& key = "solution");
 
 /// Drag durations a human hand gives a pull or a slide, in seconds.
 inline constexpr float kHandDragMin = 0.07f;
@@ -93,9 +67,5 @@ private:
     std::vector<Gesture> active_;
     std::string error_;
 };
-
-/// The object of `root`'s subtree named by "#name" or "#name/child/path" (the first match in
-/// depth-first order); null when there is none.
-pb::GameObject* FindLevelObject(pb::GameObject& root, const std::string& target);
 
 } // namespace game
