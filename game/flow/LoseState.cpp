@@ -6,6 +6,8 @@
 #include "game/flow/MenuUI.h"
 #include "game/flow/PlanelForm.h"
 #include "game/flow/WinState.h"
+#include "game/levels/hints/HintAllowance.h"
+#include "game/levels/hints/HintButton.h"
 
 namespace game {
 
@@ -21,6 +23,8 @@ void LoseState::OnStart() {
     if (menu)
         if (PlanelForm* panel = menu->PlaneForm.Get()) panel->Hide();
     SendLevelFinish("lose");
+    // Two losses in a row on a level and its next try offers the hint by itself.
+    if (auto allowance = HintButton::Allowance(game->world())) allowance->CountLoss(game->Level());
 }
 
 void LoseState::OnEnd() {

@@ -10,6 +10,8 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/levels/FlowerCore.h"
+#include "game/levels/hints/HintAllowance.h"
+#include "game/levels/hints/HintButton.h"
 #include "game/screens/RateUsForm.h"
 #include "game/services/AnalyticsHelper.h"
 
@@ -43,6 +45,7 @@ void WinState::OnStart() {
         pb::log::Info("Level {} won: {} of {} balls in the pot, {} star(s)", game->Level(),
                       played->Box ? played->Box->Count : 0, played->maxBalls, played->Stars());
     SendLevelFinish("Win");
+    if (auto allowance = HintButton::Allowance(game->world())) allowance->CountWin();
     if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(SoundCollection::win);
     BallGameScene* scene = game->BallGameScene.Get();
     game::Box* pot = scene ? scene->Box.Get() : nullptr;

@@ -31,6 +31,7 @@
 #include "game/services/AdOverlay.h"
 #include "game/services/KitServices.h"
 #include "game/tools/ContactSheet.h"
+#include "game/tools/HintPlayer.h"
 #include "game/tools/HumanPace.h"
 #include "game/tools/LevelPlay.h"
 #include "game/tools/SolutionPlayer.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
@@ -279,7 +281,7 @@ private:
 
 /// Plays `steps` on the level being loaded or played now, from the playing state to its verdict.
 LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, const AppFrame& runFrame,
-                      Overlays* overlays, Pacing& pacing, float settleSeconds = kSettleSeconds) {
+                      Overlays* overlays, Pacing& pacing, float settleSeconds = kSettleSeconds, bool byHints = false) {
     LevelResult r;
     const uint64_t asked = world.clock().frameCount();
     // An advertisement or a dialog over a level already shown (the interstitial after a win
@@ -311,7 +313,12 @@ LevelResult PlayLevel(pb::World& world, const std::vector<SolutionStep>& steps, 
         r.note = scene ? "the world has no input system" : "no level scene";
         return r;
     }
-    SolutionPlayer player(steps, scene->gameObject());
+    std::unique_ptr<MovePlayer> moves;
+    if (byHints)
+        moves = std::make_unique<HintPlayer>(*scene, steps);
+    else
+        moves = std::make_unique<SolutionPlayer>(steps, scene->gameObject());
+    MovePlayer& player = *moves;
     const pb::Handle<BallGameScene> sceneHandle(scene);
     // The moves count on the world's clock from the moment the level was shown; time spent
     // behind an overlay does not count.
@@ -452,6 +459,21 @@ bool CheckOnce(pb::World& world, GameC& game, int level, const AppFrame& runFram
     return ok;
 }
 
+/// One level played only by what its hint button shows: it must win.
+bool CheckByHints(pb::World& world, GameC& game, int level, const AppFrame& runFrame, bool& quit) {
+    const std::function<bool()> ownFrame = [&runFrame] { return runFrame(0); };
+    const Recorded recorded = RecordedOf(world, level);
+    if (!Readable(recorded, level)) return false;
+    if (!Settle(world, ownFrame)) return quit = true, false;
+    RequestLevel(game, level);
+    Pacing own;
+    const LevelResult r = PlayLevel(world, recorded.solution, runFrame, nullptr, own, kSettleSeconds, true);
+    if (r.kind == LevelResult::Kind::Quit) return quit = true, false;
+    Print(Line(level, r) + "  by its hints");
+    DismissRating(world, ownFrame, false);
+    return r.kind == LevelResult::Kind::Win;
+}
+
 /// One level of the hand check: `tries` jittered replays of its solution, and of its mistake.
 bool CheckByHand(pb::World& world, GameC& game, int level, const LevelCheckOptions& o, const AppFrame& runFrame,
                  bool& quit) {
@@ -530,20 +552,22 @@ int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppF
         gShots = ShotPlan{byHand || options.shotFile.empty() ? std::vector<float>{} : options.shotAt, options.shotFile, level};
         std::sort(gShots.at.begin(), gShots.at.end());
         bool quit = false;
-        const bool ok = byHand ? CheckByHand(world, *game, level, options, runFrame, quit)
-                               : CheckOnce(world, *game, level, runFrame, quit);
+        const bool ok = options.byHints ? CheckByHints(world, *game, level, runFrame, quit)
+                        : byHand        ? CheckByHand(world, *game, level, options, runFrame, quit)
+                                        : CheckOnce(world, *game, level, runFrame, quit);
         if (quit) break;
         failed += !ok;
     }
     pb::log::SetConsoleLevel(pb::log::Level::Info);
     const size_t passed = list.size() - static_cast<size_t>(failed);
-    if (byHand)
+    if (byHand && !options.byHints)
         Print(fmt::format("check-levels: {} of {} level(s) passed the hand check (jitter {:.2f}, {} tries, seed {}, "
                           "at least {:.0f} % needed)",
                           passed, list.size(), options.jitter, std::max(1, options.tries), options.seed,
                           kHandCheckShare * 100));
     else
-        Print(fmt::format("check-levels: {} of {} level(s) won", passed, list.size()));
+        Print(fmt::format("check-levels: {} of {} level(s) won{}", passed, list.size(),
+                          options.byHints ? " by their hints alone" : ""));
     game->SaveLoadSystem().Data() = saved;
     game->SetCoins(saved.Coins);
     game->SetLevel(saved.Level);

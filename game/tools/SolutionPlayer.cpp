@@ -75,29 +75,36 @@ bool SolutionPlayer::Begin(size_t index, pb::InputSystem& input, const pb::Camer
         error_ = move.error;
         return true;
     }
+    return Press(move, finger, s.drag, s.hold, input, camera, now);
+}
+
+bool SolutionPlayer::Press(const MoveGesture& move, int finger, float drag, float hold, pb::InputSystem& input,
+                           const pb::Camera& camera, float now) {
+    if (finger < 0 || std::any_of(active_.begin(), active_.end(), [finger](const Gesture& g) { return g.finger == finger; }))
+        return false;
     Gesture g;
-    g.step = index;
     g.finger = finger;
     g.began = now;
     g.from = move.from;
     g.to = move.to;
     g.drag = move.drag;
+    g.dragSeconds = drag;
+    g.hold = hold;
     input.InjectTouch(g.finger, pb::TouchPhase::Began, OnScreen(camera, g.from));
     active_.push_back(g);
     return true;
 }
 
 bool SolutionPlayer::Advance(Gesture& g, pb::InputSystem& input, const pb::Camera& camera, float now) {
-    const SolutionStep& s = steps_[g.step];
     // A tap lifts on the frame after its press; a drag moves until its time is up, and lifts
     // once it has also rested its hold (always at least a frame after its last move).
     if (g.drag && !g.travelled) {
-        const float share = s.drag > 0 ? std::min(1.0f, (now - g.began) / s.drag) : 1.0f;
+        const float share = g.dragSeconds > 0 ? std::min(1.0f, (now - g.began) / g.dragSeconds) : 1.0f;
         g.travelled = share >= 1.0f;
         input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.from + (g.to - g.from) * share));
         return true;
     }
-    if (g.drag && now < g.began + s.drag + s.hold) {
+    if (g.drag && now < g.began + g.dragSeconds + g.hold) {
         // The finger rests on the spot of the board it dragged to, as the camera moves.
         input.InjectTouch(g.finger, pb::TouchPhase::Moved, OnScreen(camera, g.to));
         return true;

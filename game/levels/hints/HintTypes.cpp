@@ -1,6 +1,8 @@
 #include "game/levels/hints/HintTypes.h"
 
 #include "engine/data/Schema.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiText.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/controls/CircleGate.h"
 #include "game/levels/controls/CircleRotate.h"
@@ -13,6 +15,8 @@
 #include "game/levels/hints/FingerSlide.h"
 #include "game/levels/hints/FingerTutorial.h"
 #include "game/levels/hints/LevelCaption.h"
+#include "game/levels/hints/HintButton.h"
+#include "game/levels/hints/HintHand.h"
 #include "game/levels/hints/TutorialTrigger.h"
 
 namespace game {
@@ -47,6 +51,24 @@ void RegisterHintTypes() {
         .Field("endSize", &FingerTutorial::endSize)
         .Field("startTime", &FingerTutorial::startTime)
         .Field("secondTime", &FingerTutorial::secondTime);
+    ComponentSchemas::Register<HintHand>("HintHand")
+        .Field("hand", &HintHand::hand)
+        .Field("arrow", &HintHand::arrow)
+        .Field("shaft", &HintHand::shaft)
+        .Field("head", &HintHand::head)
+        .Field("shaftOutline", &HintHand::shaftOutline)
+        .Field("headOutline", &HintHand::headOutline)
+        .Field("ring", &HintHand::ring)
+        .Field("handSize", &HintHand::handSize);
+    ComponentSchemas::Register<HintButton>("HintButton")
+        .Field("button", &HintButton::button)
+        .Field("badgeFree", &HintButton::badgeFree)
+        .Field("badgeAd", &HintButton::badgeAd)
+        .Field("bubble", &HintButton::bubble)
+        .Field("strip", &HintButton::strip)
+        .Field("stripText", &HintButton::stripText)
+        .Field("tapToPin", &HintButton::tapToPin);
+    pb::TypeRegistry::Get().RegisterMethod<HintButton>("HintButton", "Ask", &HintButton::Ask);
 }
 
 } // namespace game

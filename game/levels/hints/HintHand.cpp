@@ -1,0 +1,151 @@
+#include "game/levels/hints/HintHand.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+namespace game {
+
+namespace {
+
+// The finger's two poses in the hand's own space: lifted above the point, pressed on it.
+const glm::vec3 kLifted(0.35f, -0.55f, 0);
+const glm::vec3 kPressed(0.15f, -0.25f, 0);
+constexpr float kHeadLength = 0.5f;
+constexpr float kOutline = 0.09f; // how far the outline stands out around the arrow
+constexpr float kBehind = 0.15f;
+constexpr float kShaftLength = 1.0f; // the shaft mesh's own length
+
+void Shown(const pb::Handle<pb::GameObject>& g, bool on) {
+    if (pb::GameObject* o = g.Get(); o && o->activeSelf() != on) o->SetActive(on);
+}
+
+float Smooth(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+glm::vec3 AtDepth(glm::vec3 p) { return {p.x, p.y, HintHand::kDepth}; }
+
+} // namespace
+
+void HintHand::Start() {
+    // The hand is moved and pressed here, in step with the move it shows.
+    pb::GameObject* h = hand.Get();
+    if (!h) return;
+    if (auto* animator = h->GetComponent<pb::Animator>()) animator->SetEnabled(false);
+    if (!finger) finger = h->Find("Finger");
+    if (!ripple) ripple = h->Find("Ripple");
+}
+
+void HintHand::Show(std::vector<HintMove> moves, float waitLeft, float waitTotal) {
+    if (moves.size() != moves_.size()) {
+        current_ = 0;
+        t_ = 0;
+    }
+    moves_ = std::move(moves);
+    waitLeft_ = waitLeft;
+    waitTotal_ = waitTotal;
+}
+
+glm::vec3 HintHand::HandPoint() const {
+    const pb::GameObject* h = hand.Get();
+    return h ? h->transform().position() : transform().position();
+}
+
+float HintHand::CycleSeconds(const HintMove& m) const {
+    if (!m.drag) return kTapSeconds;
+    // Press, travel, rest for (at most a second of) the hold, lift and a beat.
+    return 0.3f + kTravelSeconds + std::min(m.hold, 1.0f) + 0.5f;
+}
+
+void HintHand::Update() {
+    const bool any = !moves_.empty();
+    Shown(hand, any);
+    if (!any) {
+        Shown(arrow, false);
+        Shown(ring, false);
+        return;
+    }
+    const bool waiting = waitLeft_ > 0;
+    t_ += world().clock().deltaTime();
+    if (current_ >= moves_.size()) current_ = 0;
+    if (t_ >= CycleSeconds(moves_[current_])) {
+        t_ = 0;
+        current_ = (current_ + 1) % moves_.size();
+    }
+    const HintMove& m = moves_[current_];
+    Pose(m, t_, waiting);
+    PlaceArrow(m);
+    // The ring closes on the hand as the moment comes; when it is time it is gone.
+    Shown(ring, waiting);
+    if (pb::GameObject* r = ring.Get(); r && waiting) {
+        const float share = waitTotal_ > 0 ? std::clamp(waitLeft_ / waitTotal_, 0.0f, 1.0f) : 0.0f;
+        const float s = 1.0f + 2.5f * share;
+        r->transform().SetPosition(AtDepth(m.from));
+        r->transform().SetLocalScale(glm::vec3(s));
+    }
+}
+
+void HintHand::Pose(const HintMove& m, float t, bool waiting) {
+    pb::GameObject* h = hand.Get();
+    if (!h) return;
+    h->transform().SetLocalScale(glm::vec3(handSize));
+    glm::vec3 at = m.from;
+    float press = 0; // 0 lifted, 1 pressed
+    bool rippling = false;
+    float rippleScale = 0.2f;
+    if (waiting) {
+        // Ready over the control, not yet pressing: the move is not due.
+        press = 0.25f;
+    } else if (!m.drag) {
+        const float down = 0.45f, up = 0.6f;
+        press = t < down ? Smooth(t / down) : t < up ? 1.0f : 1.0f - Smooth((t - up) / 0.6f);
+        rippling = t >= down && t < 1.0f;
+        rippleScale = 0.2f + (t - down) / (1.0f - down);
+    } else {
+        const float travelStart = 0.3f, travelEnd = travelStart + kTravelSeconds;
+        const float restEnd = travelEnd + std::min(m.hold, 1.0f);
+        press = t < travelStart ? Smooth(t / travelStart) : t < restEnd ? 1.0f : 1.0f - Smooth((t - restEnd) / 0.3f);
+        at = m.from + (m.to - m.from) * Smooth((t - travelStart) / kTravelSeconds);
+        rippling = t < travelStart + 0.3f && t >= travelStart * 0.8f;
+        rippleScale = 0.4f + (t - travelStart * 0.8f) * 2.0f;
+    }
+    h->transform().SetPosition(AtDepth(at));
+    if (pb::GameObject* f = finger.Get()) f->transform().SetLocalPosition(kLifted + (kPressed - kLifted) * press);
+    Shown(ripple, rippling);
+    if (pb::GameObject* r = ripple.Get(); r && rippling) r->transform().SetLocalScale(glm::vec3(rippleScale));
+}
+
+void HintHand::PlaceArrow(const HintMove& m) {
+    const glm::vec3 d = m.to - m.from;
+    const float length = glm::length(glm::vec2(d));
+    const bool on = m.drag && length > kHeadLength;
+    Shown(arrow, on);
+    if (!on) return;
+    const glm::vec2 dir = glm::vec2(d) / length;
+    // The meshes point along +y; turned about z onto the drag.
+    const glm::quat turn = glm::angleAxis(std::atan2(dir.y, dir.x) - glm::half_pi<float>(), glm::vec3(0, 0, 1));
+    const float shaftLength = length - kHeadLength;
+    const glm::vec3 start = AtDepth(m.from) + glm::vec3(0, 0, 0.05f);
+    const glm::vec3 mid = start + glm::vec3(dir * (shaftLength * 0.5f), 0);
+    const glm::vec3 tip = start + glm::vec3(dir * (shaftLength + kHeadLength * 0.5f), 0);
+    const glm::vec3 back(0, 0, kBehind);
+    if (pb::GameObject* s = shaft.Get()) {
+        s->transform().SetPositionAndRotation(mid, turn);
+        s->transform().SetLocalScale(glm::vec3(1, shaftLength / kShaftLength, 1));
+    }
+    if (pb::GameObject* s = shaftOutline.Get()) {
+        s->transform().SetPositionAndRotation(mid + back, turn);
+        s->transform().SetLocalScale(glm::vec3(1, (shaftLength + 2 * kOutline) / kShaftLength, 1));
+    }
+    if (pb::GameObject* hd = head.Get()) hd->transform().SetPositionAndRotation(tip, turn);
+    if (pb::GameObject* hd = headOutline.Get())
+        hd->transform().SetPositionAndRotation(tip + back + glm::vec3(dir * (kOutline * 0.3f), 0), turn);
+}
+
+} // namespace game
