@@ -188,15 +188,19 @@ std::string PathOf(const pb::GameObject& g) {
     return path;
 }
 
-// Every object of a built level in numbers physics can take; the first fault of each object.
+// Every object of a built level in numbers physics can take; the first fault of each object,
+// and none of its children's (they sit where it sits).
 void CheckBodies(const pb::GameObject& g, const std::string& file, std::vector<std::string>& out) {
     const glm::vec3 position = g.transform().position();
     const glm::vec3 scale = g.transform().lossyScale();
     const std::string at = fmt::format("{}: object '{}'", file, PathOf(g));
-    if (!Finite(position) || Largest(position) > kMaxDistance)
+    const size_t before = out.size();
+    if (!Finite(position) || !Finite(scale))
+        out.push_back(fmt::format("{}: its place or scale is not a finite number (past the float range)", at));
+    else if (Largest(position) > kMaxDistance)
         out.push_back(fmt::format("{}: position ({}, {}, {}) is past {} units from the level's centre", at, position.x,
                                   position.y, position.z, kMaxDistance));
-    else if (!Finite(scale) || Largest(scale) > kMaxScale)
+    else if (Largest(scale) > kMaxScale)
         out.push_back(fmt::format("{}: scale ({}, {}, {}) is past {}", at, scale.x, scale.y, scale.z, kMaxScale));
     else if (const auto* sphere = g.GetComponent<pb::SphereCollider>();
              sphere && !(sphere->radius() > 0 && sphere->radius() * Largest(scale) <= kMaxSphereRadius))
@@ -207,6 +211,7 @@ void CheckBodies(const pb::GameObject& g, const std::string& file, std::vector<s
                       Largest(box->size() * scale) <= kMaxDistance))
         out.push_back(fmt::format("{}: BoxCollider.size ({}, {}, {}) is not 0 to {}", at, box->size().x, box->size().y,
                                   box->size().z, kMaxDistance));
+    if (out.size() != before) return;
     for (const auto& child : g.children())
         if (child) CheckBodies(*child, file, out);
 }
