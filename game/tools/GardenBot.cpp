@@ -332,8 +332,15 @@ bool TrashWhenJammed(pb::World& world, const RunFrame& runFrame, Visit* visit) {
     if (!stand) return false;
     ClosePanels(world, runFrame);
     if (!stand->Jammed()) return false;
-    // A player keeps the flower the next purchase would pair with.
-    const int place = stand->CheapestPlace(stand->FastBuyOffer());
+    // A player keeps the flower that the next one to come would pair with: the oldest waiting
+    // flower drops into the freed place, else the next purchase takes it.
+    std::optional<LastFlower> next = stand->FastBuyOffer();
+    for (const auto& h : stand->waitingFlowers)
+        if (const Flower* w = h.Get()) {
+            next = LastFlower{w->Type(), w->Stage(), w->Earning()};
+            break;
+        }
+    const int place = stand->CheapestPlace(next);
     Flower* f = place >= 0 ? stand->Place(place)->Flower() : nullptr;
     if (!f) return false;
     const int type = f->Type(), stage = f->Stage();
