@@ -22,14 +22,14 @@ RANDOM="${2:-$$}"
 built="$root/build/release/app/pinbloom"
 [ -x "$built" ] || "$root/scripts/build.sh" release >/dev/null
 data="$(mktemp -d)"
-# A copy of its own, so a rebuild during the soak does not pull the program from under it.
+# A copy of its own, program and content, so a rebuild or a checkout during the soak does not
+# pull either from under it (a program that meets content newer than itself refuses to start).
 bin="$data/pinbloom"
 cp "$built" "$bin"
-export PINBLOOM_CONTENT="$root/content"
+cp -r "$root/content" "$data/content"
+export PINBLOOM_CONTENT="$data/content"
 if [ -n "${SOAK_MAX_LEVELS:-}" ]; then
-  cp -r "$root/content" "$data/content"
   sed -i -E "s/\"MaxLevels\": *[0-9]+/\"MaxLevels\": $SOAK_MAX_LEVELS/" "$data/content/scenes/Main.json"
-  export PINBLOOM_CONTENT="$data/content"
 fi
 closing="${SOAK_CLOSING:-12}"
 log="$data/soak-run.log"
