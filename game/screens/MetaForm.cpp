@@ -167,7 +167,9 @@ bool MetaForm::BuyHintWanted() {
 
 bool MetaForm::JamHintWanted() {
     const FlowerStand* stand = Stand();
-    return stand && stand->Jammed();
+    // The garden tutorial's own card has the say while it runs (it lets go of a jammed stand).
+    const Tutor3* tutor = Tutor3::Instance();
+    return stand && stand->Jammed() && !(tutor && tutor->TutorOn());
 }
 
 bool MetaForm::OtherHandShown() {

@@ -108,6 +108,19 @@ TEST_F(GardenRun, AnEditedRecordWithThousandsOfWaitingFlowersKeepsThePlacedOnesA
     EXPECT_EQ(queue.back(), (Kept{3, 0, 10 + int(WaitingFlowers::kMost) - 1})) << "the first ones, in order";
 }
 
+TEST_F(GardenRun, PrintSaveShowsTheFlowersWaitingBeyondTheRecord) {
+    StoreRecord(R"({"Level":9,"Technical":false,"FirstGame":false,"ShopStage":6})");
+    Launch();
+    FillAndQueue(Garden(), 2);
+    Kill();
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(PrintSave(dir.path()), 0);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string second = printed.substr(printed.find('\n') + 1);
+    EXPECT_EQ(second, R"({"waitingFlowers":[{"Type":0,"Stage":0,"earning":200},{"Type":1,"Stage":1,"earning":201}]})"
+                      "\n");
+}
+
 TEST(WaitingFlowersText, OwnTextsReadBackAndOthersAreRefused) {
     const std::vector<WaitingFlowers::Version> versions = {{"a1", {{0, 1, 6}}}, {"b2", {{2, 0, 40}, {1, 3, 9}}}};
     std::vector<WaitingFlowers::Version> back;
