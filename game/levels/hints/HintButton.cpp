@@ -114,10 +114,10 @@ void HintButton::Update() {
     Shown(badgeAd, offered && !free_);
     Shown(bubble, offered && offer_);
     Shown(strip, guiding);
-    if (guiding) {
+    if (guiding)
         if (pb::UiText* text = stripText.Get()) text->text = guide->Note();
-        Shown(tapToPin, false);
-    }
+    // The strip and the bubble stand where the start hint does.
+    if (guiding || (offered && offer_)) Shown(tapToPin, false);
     // Offered by itself: the button breathes until it is pressed.
     pulse_ = offered && offer_ ? pulse_ + world().clock().deltaTime() : 0.0f;
     const float s = 1.0f + 0.08f * std::sin(pulse_ * 6.0f);

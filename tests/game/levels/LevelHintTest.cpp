@@ -309,3 +309,21 @@ TEST_F(LevelHint, TheButtonGivesTodaysHintFreeThenOneForARewardedAdReportedAsHin
                                                      "video_ads_watch \"watched\""}))
         << "reported like every rewarded ad, under the placement \"hint\"";
 }
+
+TEST_F(LevelHint, TheTryAfterTwoLossesInARowOffersTheHintByItself) {
+    ASSERT_TRUE(Load(5));
+    auto* button = full.world->FindComponent<HintButton>();
+    ASSERT_TRUE(button);
+    full.Step();
+    EXPECT_FALSE(button->bubble->activeSelf());
+    std::optional<HintAllowance> allowance = HintButton::Allowance(*full.world);
+    allowance->CountLoss(5);
+    allowance->CountLoss(5);
+    ASSERT_TRUE(Load(5));
+    full.Step();
+    EXPECT_TRUE(button->bubble->activeSelf()) << "\"Stuck? Try a hint!\"";
+    EXPECT_FALSE(button->tapToPin->activeSelf()) << "the bubble takes the start hint's place";
+    button->Ask();
+    full.Step();
+    EXPECT_FALSE(button->bubble->activeSelf()) << "taken";
+}
