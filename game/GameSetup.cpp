@@ -1,5 +1,8 @@
 #include "game/GameSetup.h"
 
+#include "engine/input/InputSystem.h"
+#include "game/levels/controls/FingerPick.h"
+
 #include "engine/anim/AnimationAssets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bind/EngineTypes.h"
@@ -107,6 +110,8 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     pb::InstallSceneBuilder(world, pb::ContentPaths(setup.contentRoot));
     pb::AnimationAssets::SetContentRoot(setup.contentRoot.string());
     RegisterLevelResources(world);
+    // A level's controls take a fingertip, not a point (finger::PickControl).
+    if (auto* input = world.GetSystem<pb::InputSystem>()) input->SetWorldPicker(finger::GamePicker());
     pb::Scene& main = world.CreateScene("Main");
     world.SetActiveScene(main);
     if (!pb::LoadSceneFile(world, main, kMainScene)) return false;

@@ -17,6 +17,7 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/levels/FlowerCore.h"
+#include "game/levels/controls/FingerPick.h"
 #include "game/levels/controls/Pin.h"
 #include "game/levels/controls/Vagon.h"
 #include "game/services/AdOverlay.h"
@@ -344,16 +345,26 @@ void multiTargetCamera::LateUpdate() {
                 FrameLevel(*level, playZoom_);
             }
     glm::vec3 min(0), max(0);
+    held_ = false;
     if (!interactable || !TargetBounds(min, max)) return;
     const float dt = world().clock().deltaTime();
     const glm::vec3 centre = (min + max) * 0.5f;
     const glm::vec3 goal(startPosition.x, std::min(std::max(centre.y + offset.y, minPos.y), maxPos.y), startPosition.z);
-    transform().SetPosition(SmoothDamp(transform().position(), goal, velocity, smoothTime, dt));
+    // The height lost balls are judged from follows the balls whatever the view does.
     if (framed_) {
         const float y = std::min(std::max(centre.y + offset.y, extentMin_.y), extentMax_.y);
         follow_ = SmoothDamp(follow_, glm::vec3(follow_.x, y, follow_.z), followVelocity_, smoothTime, dt);
     }
-    if (pb::Camera* c = cam.Get()) c->fieldOfView += (ZoomGoal() - c->fieldOfView) * pb::Clamp01(dt);
+    // A control under a finger stays under it: the view (its height and its zoom) waits until
+    // the finger lifts, so a drag measures against the board it started on.
+    if (finger::DownOnControl(world())) {
+        held_ = true;
+        velocity = glm::vec3(0);
+        return;
+    }
+    pb::Camera* c = cam.Get();
+    transform().SetPosition(SmoothDamp(transform().position(), goal, velocity, smoothTime, dt));
+    if (c) c->fieldOfView += (ZoomGoal() - c->fieldOfView) * pb::Clamp01(dt);
 }
 
 } // namespace game

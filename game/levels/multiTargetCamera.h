@@ -109,6 +109,9 @@ public:
 
     void LateUpdate() override;
 
+    /// The view held still this frame because a finger was down on a control.
+    bool HeldByFinger() const { return held_; }
+
 private:
     /// Keeps the backdrop on this camera filling the view, however wide the view is.
     void CoverViewWithBackdrop();
@@ -129,6 +132,7 @@ private:
     bool framed_ = false;
     /// The backdrop's own scale, before it was grown to fill the view.
     float backdropScale_ = 0;
+    bool held_ = false;
 };
 
 /// One critically damped smoothing step from `current` towards `target` (no overshoot),

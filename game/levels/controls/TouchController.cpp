@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/LevelServices.h"
+#include "game/levels/controls/FingerPick.h"
 #include "game/levels/controls/Pin.h"
 
 #include <limits>
@@ -32,14 +33,13 @@ void TouchController::HandleTouch(int finger, const pb::Touch& touch) {
     switch (touch.phase) {
     case pb::TouchPhase::Began: {
         pb::Camera* camera = cam.Get();
-        auto* physics = world().GetSystem<pb::PhysicsWorld>();
-        if (!camera || !physics) return;
-        const pb::Ray ray = camera->ScreenPointToRay(touch.position);
-        hit = physics->RayCast(ray.origin, ray.direction, std::numeric_limits<float>::infinity());
-        if (!hit || !hit->collider) return;
-        pb::GameObject& object = hit->collider->gameObject();
-        if (object.layer() != pb::PhysicsLayers::kPin) return;
-        Pin* pin = object.GetComponent<Pin>();
+        if (!camera) return;
+        // A finger, not a point: the pin (or cart) it lands on or beside (finger::PickControl).
+        const auto pick = finger::PickControl(world(), *camera, touch.position);
+        hit.reset();
+        if (!pick) return;
+        hit = pb::RaycastHit{pick->collider, pick->point, glm::vec3(0), 0};
+        Pin* pin = dynamic_cast<Pin*>(pick->control);
         if (!pin) return;
         slot = pin;
         pin->Click(at);

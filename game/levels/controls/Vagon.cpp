@@ -1,6 +1,7 @@
 #include "game/levels/controls/Vagon.h"
 
 #include "engine/core/MathUtil.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/levels/controls/Pin.h"
 
@@ -8,6 +9,13 @@ namespace game {
 
 void Vagon::Init() {
     GameElement::Init();
+    // A tap anywhere on the bucket is a tap on its floor: one touch volume over the whole body,
+    // in front of the balls it carries (finger::ControlOf turns it into the floor).
+    if (!gameObject().GetComponent<pb::BoxCollider>()) {
+        auto* body = gameObject().AddComponent<pb::BoxCollider>(kBodySize);
+        body->SetCenter(kBodyCentre);
+        body->SetTrigger(true);
+    }
     if (game::Pin* p = Pin.Get()) p->Init();
     interactable = false;
     startPosition = transform().position();

@@ -10,6 +10,10 @@ class Pin;
 /// finishes the leg and stops there.
 class Vagon : public GameElement, public IInteractableElement {
 public:
+    /// The bucket's touch volume (walls and floor, as the template builds it).
+    static constexpr glm::vec3 kBodySize{3.1f, 2.2f, 2.6f};
+    static constexpr glm::vec3 kBodyCentre{0, 0.75f, 0};
+
     pb::Handle<game::Pin> Pin;
     /// Travel along x in world units.
     float Distance = 2;
