@@ -28,6 +28,7 @@ struct AppOptions {
     bool humanPace = false; ///< --pace human: the autoplay plays like a new player, on a clock of game time
     bool byHints = false;   ///< --check-levels --by-hints: every level played by its hint button alone
     double gardenPace = 0; ///< minutes of garden time to measure; 0: off
+    std::string renderSounds; ///< folder for every sound as WAV; empty: off
     double dailyEvery = 0; ///< with gardenPace: garden minutes between two daily gifts; 0: none
     std::string levelSheet; ///< write the start frame of every level into this PNG
     int solveLevel = 0;       ///< search this level's winning plays

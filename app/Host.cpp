@@ -25,6 +25,7 @@
 #include "game/services/KitServices.h"
 #include "game/tools/GardenBot.h"
 #include "game/tools/GardenPace.h"
+#include "game/tools/RenderSounds.h"
 #include "game/tools/HumanPace.h"
 #include "game/tools/LevelSolver.h"
 #include "game/tools/LevelTools.h"
@@ -277,6 +278,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
     }
     if (!options.lang.empty()) pb::SetLanguageOverride(options.lang);
 
+    if (!options.renderSounds.empty()) return game::RunRenderSounds(options.renderSounds);
     if (options.printSave) return game::PrintSave(dataDir);
     if (options.resetSave) return game::ResetSave(dataDir);
 

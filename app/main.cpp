@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     cli.add_option("--height", o.height, "Window height in pixels")->check(kWindowSide);
     cli.add_flag("--print-save", o.printSave, "Print the saved record and exit");
     cli.add_flag("--reset-save", o.resetSave, "Clear the saved record and exit");
+    cli.add_option("--render-sounds", o.renderSounds,
+                   "Write every sound and the music as WAV files into this folder, print their measures and exit");
     std::vector<std::string> checkArgs;
     auto* check = cli.add_option("--check-levels", checkArgs,
                                  "Replay the recorded solution of each level (all when none given) and exit");

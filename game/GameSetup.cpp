@@ -45,18 +45,8 @@ constexpr const char* kMainScene = "scenes/Main.json";
 /// Rendering them all is most of a second of work: they are rendered in the background, a
 /// sound played before its turn first, and not at all for a device that never sounds.
 void AddGameClips(pb::AudioSystem& audio) {
-    uint32_t seed = 1;
-    for (pb::SoundRecipe& recipe : pb::MakeGameSounds()) {
-        const float seconds = pb::NominalLength(recipe);
-        const std::string name = recipe.name;
-        audio.AddClip(name, pb::ClipSource{seconds, [recipe = std::move(recipe), s = seed++] {
-                                               return pb::Render(recipe, s);
-                                           }});
-    }
-    pb::MusicLoop music = pb::MakeGardenMusic();
-    const std::string name = music.name;
-    const float seconds = float(music.seconds());
-    audio.AddClip(name, pb::ClipSource{seconds, [music = std::move(music)] { return pb::RenderLoop(music, 7); }});
+    for (pb::GameClip& clip : pb::MakeGameClips())
+        audio.AddClip(clip.name, pb::ClipSource{clip.seconds, std::move(clip.render)});
 }
 
 /// Opens the store, moving a damaged file aside for a fresh one; `movedAside` names where.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,7 @@ struct AudioClipData {
 
 /// Writes a 16-bit mono WAV file (for listening to generated sounds); false when it cannot write.
 bool SaveWav(const AudioClipData& clip, const std::string& path);
+/// Reads a 16-bit mono PCM WAV file as SaveWav writes it; nothing for any other file.
+std::optional<AudioClipData> LoadWav(const std::string& path);
 
 } // namespace pb

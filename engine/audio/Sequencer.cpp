@@ -1,5 +1,6 @@
 #include "engine/audio/Synth.h"
 
+#include "engine/audio/Loudness.h"
 #include "engine/audio/SynthBlocks.h"
 
 #include <cmath>
@@ -83,7 +84,8 @@ AudioClipData RenderLoop(const MusicLoop& loop, uint32_t seed) {
         synth::ApplyReverb(unrolled, loop.reverb, rate);
         out.assign(unrolled.end() - long(frames), unrolled.end());
     }
-    synth::Normalize(out, DbToGain(loop.peakDb));
+    synth::Level(out, loop.loudness != 0 ? loop.loudness - float(measure::IntegratedLufs(out, rate, true)) : 0.0f, DbToGain(loop.peakDb),
+                 loop.loudness != 0);
     return {std::move(out), rate};
 }
 

@@ -1,5 +1,6 @@
 #include "engine/audio/Synth.h"
 
+#include "engine/audio/Loudness.h"
 #include "engine/audio/SynthBlocks.h"
 
 #include <algorithm>
@@ -64,9 +65,13 @@ AudioClipData Render(const SoundRecipe& recipe, uint32_t seed) {
 
     synth::Normalize(mix, 1.0f);
     synth::SoftClip(mix, recipe.drive);
-    synth::Normalize(mix, DbToGain(recipe.peakDb));
+    // A sound that does not swing evenly about zero (a low sweep, a lone half-wave) would sit
+    // off centre and thump when it starts and stops.
+    synth::RemoveDc(mix, rate);
     synth::FadeIn(mix, size_t(std::max(0.0f, recipe.fadeIn) * rate));
     synth::FadeOut(mix, std::max<size_t>(1, size_t(std::max(0.0f, recipe.fadeOut) * rate)));
+    synth::Level(mix, recipe.loudness != 0 ? recipe.loudness - float(measure::MomentaryMaxLufs(mix, rate)) : 0.0f, DbToGain(recipe.peakDb),
+                 recipe.loudness != 0);
     return {std::move(mix), rate};
 }
 

@@ -94,7 +94,12 @@ struct SoundRecipe {
     Echo echo;
     Reverb reverb;
     float drive = 0;          ///< soft-clip saturation before the final level; 0 stays clean
-    float peakDb = -3;        ///< the rendered peak, dBFS
+    float peakDb = -3;        ///< the rendered peak, dBFS; with `loudness`, the most it may reach
+    /// The rendered level as loudness instead of peak: the loudest 400 ms, LUFS
+    /// (measure::MomentaryMaxLufs), unless that would take the peak past `peakDb`; 0 levels
+    /// by `peakDb` alone. Sounds of one kind given one loudness sit together in a mix however
+    /// their peaks differ.
+    float loudness = 0;
     float pitchVariation = 0; ///< semitones: each seed picks a pitch within ±this for all layers
     float fadeIn = 0;         ///< seconds
     float fadeOut = 0.005f;   ///< seconds at the very end (at least one sample, so the clip ends silent)
@@ -137,6 +142,9 @@ struct MusicLoop {
     Echo echo;
     Reverb reverb;
     float peakDb = -3;
+    /// The loop's level as integrated loudness (measure::IntegratedLufs), LUFS, unless that
+    /// would take the peak past `peakDb`; 0 levels by `peakDb` alone.
+    float loudness = 0;
 
     int stepCount() const { return bars * beatsPerBar * stepsPerBeat; }
     double stepSeconds() const { return 60.0 / (double(tempo) * stepsPerBeat); }

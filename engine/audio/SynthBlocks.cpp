@@ -228,6 +228,25 @@ void Normalize(std::vector<float>& samples, float peak) {
         s *= scale;
 }
 
+void Level(std::vector<float>& samples, float db, float peak, bool byLoudness) {
+    const float current = Peak(samples);
+    if (current <= 0) return;
+    const float gain = byLoudness ? std::min(std::pow(10.0f, db / 20.0f), peak / current) : peak / current;
+    for (float& s : samples)
+        s *= gain;
+}
+
+void RemoveDc(std::vector<float>& samples, int sampleRate) {
+    const double r = 1.0 - 2.0 * 3.14159265358979 * 10.0 / double(sampleRate);
+    double lastIn = 0, lastOut = 0;
+    for (float& s : samples) {
+        const double out = double(s) - lastIn + r * lastOut;
+        lastIn = s;
+        lastOut = out;
+        s = float(out);
+    }
+}
+
 void SoftClip(std::vector<float>& samples, float drive) {
     if (drive <= 0) return;
     const float g = 1 + 4 * drive;

@@ -86,6 +86,11 @@ void MixInto(std::vector<float>& dst, const std::vector<float>& src, size_t offs
 float Peak(const std::vector<float>& samples);
 /// Scales so the largest magnitude is `peak`; silence stays silent.
 void Normalize(std::vector<float>& samples, float peak);
+/// Raises or lowers the level by `db` (when `byLoudness`), never past `peak`; without
+/// `byLoudness`, scales the largest magnitude to `peak` (Normalize).
+void Level(std::vector<float>& samples, float db, float peak, bool byLoudness);
+/// Takes out what sits below hearing (a 10 Hz high pass), so the sound swings about zero.
+void RemoveDc(std::vector<float>& samples, int sampleRate = kAudioSampleRate);
 /// Rounds peaks: tanh saturation scaled so full scale stays at full scale; 0 drive leaves it alone.
 void SoftClip(std::vector<float>& samples, float drive);
 /// Linear fades; the first (fade in) or last (fade out) sample becomes exactly 0.

@@ -7,6 +7,10 @@
 namespace pb {
 namespace {
 
+// Sample peaks stay this far under full scale, so the peaks between samples (the true peak a
+// phone's converter meets) stay under -1 dBTP.
+constexpr float kCeilingDb = -1.5f;
+
 // Chainable shorthand for one layer, so each recipe reads as a list of sound ingredients.
 struct Layer {
     Voice v;
@@ -96,10 +100,12 @@ SoundRecipe BallDestroy() {
                           {
                               Tone(Wave::Sine, 880, 0.09f, Pluck(0.001f, 0.08f)).To(260, 0.05f).Gain(0.9f),
                               Tone(Wave::Sine, 1760, 0.04f, Pluck(0.001f, 0.03f)).To(600, 0.03f).Gain(0.2f),
-                              Noise(Wave::PinkNoise, 0.28f, Pluck(0.008f, 0.22f, 0.03f))
+                              Noise(Wave::PinkNoise, 0.42f, Pluck(0.008f, 0.38f, 0.03f))
                                   .Bp(1400, 0.9f, 450)
-                                  .Gain(0.7f)
+                                  .Gain(0.9f)
                                   .At(0.005f),
+                              // The ball's body giving way: a soft low thump under the crack.
+                              Tone(Wave::Sine, 180, 0.3f, Pluck(0.004f, 0.26f)).To(90, 0.2f).Gain(0.45f),
                           });
     r.pitchVariation = 1.5f;
     return r;
@@ -396,13 +402,13 @@ SoundRecipe Razbivatel() {
     SoundRecipe r =
         Sound("razbivatel",
               {
-                  Noise(Wave::WhiteNoise, 0.09f, Pluck(0.0006f, 0.06f)).Bp(2600, 1.1f).Gain(0.8f),
-                  Tone(Wave::Sine, 1900, 0.06f, Pluck(0.0006f, 0.05f)).To(650, 0.05f).Gain(0.45f),
+                  Noise(Wave::WhiteNoise, 0.09f, Pluck(0.0006f, 0.06f)).Bp(2600, 1.1f).Gain(0.55f),
+                  Tone(Wave::Sine, 1900, 0.06f, Pluck(0.0006f, 0.05f)).To(650, 0.05f).Gain(0.3f),
                   Tone(Wave::Sine, 260, 0.16f, Pluck(0.002f, 0.13f)).To(140).Gain(0.3f),
                   Noise(Wave::WhiteNoise, 0.06f, Pluck(0.0006f, 0.04f)).Bp(3600, 1.3f).Gain(0.45f).At(0.035f),
-                  Noise(Wave::PinkNoise, 0.2f, Pluck(0.005f, 0.15f)).Lp(900, 2).Gain(0.35f).At(0.02f),
+                  Noise(Wave::PinkNoise, 0.4f, Pluck(0.005f, 0.34f)).Lp(900, 2).Gain(0.6f).At(0.02f),
               });
-    r.reverb = Room(0.1f, 0.3f);
+    r.reverb = Room(0.2f, 0.35f);
     r.pitchVariation = 1;
     return r;
 }
@@ -445,7 +451,7 @@ SoundRecipe Izmelchitel() {
 SoundRecipe Refuse() {
     // Lower and drier than the tap: the control heard the finger and will not move yet.
     return Sound("refuse", {
-                               Tone(Wave::Triangle, 420, 0.05f, Pluck(0.0005f, 0.03f)).Bend(-3, 0.02f).Gain(0.7f),
+                               Tone(Wave::Triangle, 420, 0.1f, Pluck(0.0005f, 0.07f)).Bend(-3, 0.02f).Gain(0.7f),
                                Noise(Wave::WhiteNoise, 0.03f, Pluck(0.0003f, 0.012f)).Bp(2400, 2).Gain(0.25f),
                            });
 }
@@ -484,7 +490,79 @@ std::vector<SoundRecipe> MakeGameSounds() {
     s.push_back(KeyPickUp());
     s.push_back(Izmelchitel());
     s.push_back(Refuse());
+    for (size_t i = 0; i < s.size(); ++i) {
+        s[i].loudness = FamilyLoudness(FamilyOf(game::SoundCollection(i)));
+        s[i].peakDb = kCeilingDb;
+    }
     return s;
+}
+
+const char* FamilyName(SoundFamily family) {
+    switch (family) {
+    case SoundFamily::TapsAndClicks: return "taps and clicks";
+    case SoundFamily::Rewards: return "rewards";
+    case SoundFamily::Hazards: return "hazards";
+    case SoundFamily::Music: return "music";
+    }
+    return "";
+}
+
+float FamilyLoudness(SoundFamily family) {
+    switch (family) {
+    case SoundFamily::TapsAndClicks: return -24;
+    case SoundFamily::Rewards: return -18;
+    case SoundFamily::Hazards: return -20;
+    case SoundFamily::Music: return -25;
+    }
+    return -20;
+}
+
+SoundFamily FamilyOf(game::SoundCollection sound) {
+    using game::SoundCollection;
+    switch (sound) {
+    case SoundCollection::ball_destroy:
+    case SoundCollection::fail:
+    case SoundCollection::ball_explosion:
+    case SoundCollection::nakalBombi:
+    case SoundCollection::razbivatel:
+    case SoundCollection::izmelchitel: return SoundFamily::Hazards;
+    case SoundCollection::ball_down_to_pot:
+    case SoundCollection::box_transform:
+    case SoundCollection::last_transform:
+    case SoundCollection::level_up:
+    case SoundCollection::star01:
+    case SoundCollection::star02:
+    case SoundCollection::star03:
+    case SoundCollection::win:
+    case SoundCollection::score_add_01:
+    case SoundCollection::score_add_02:
+    case SoundCollection::score_add_03:
+    case SoundCollection::score_add_04:
+    case SoundCollection::keyPickUp: return SoundFamily::Rewards;
+    default: return SoundFamily::TapsAndClicks;
+    }
+}
+
+std::vector<GameClip> MakeGameClips() {
+    std::vector<GameClip> clips;
+    uint32_t seed = 1;
+    for (SoundRecipe& recipe : MakeGameSounds()) {
+        GameClip c;
+        c.name = recipe.name;
+        c.family = FamilyOf(game::SoundCollection(seed - 1));
+        c.seconds = NominalLength(recipe);
+        c.render = [recipe = std::move(recipe), s = seed] { return Render(recipe, s); };
+        clips.push_back(std::move(c));
+        ++seed;
+    }
+    MusicLoop music = MakeGardenMusic();
+    GameClip c;
+    c.name = music.name;
+    c.family = SoundFamily::Music;
+    c.seconds = float(music.seconds());
+    c.render = [music = std::move(music)] { return RenderLoop(music, 7); };
+    clips.push_back(std::move(c));
+    return clips;
 }
 
 namespace {
@@ -622,6 +700,8 @@ MusicLoop MakeGardenMusic() {
     loop.tracks = {std::move(tune), std::move(pad),    std::move(pluck), std::move(bass),
                    std::move(kick), std::move(shaker), std::move(wood)};
     loop.reverb = Room(0.3f, 0.7f);
+    loop.loudness = FamilyLoudness(SoundFamily::Music);
+    loop.peakDb = kCeilingDb;
     return loop;
 }
 
