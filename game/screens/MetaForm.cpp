@@ -258,6 +258,8 @@ void MetaForm::Play() {
 
 void MetaForm::OpenWateringPanel() {
     GameC* game = GameC::Instance();
+    // The boost doubles what the flowers earn: with none earning it would be an ad for nothing.
+    if (FlowerStand* stand = Stand(); stand && stand->CalculateCoinPerSeconds() <= 0) return;
     if (game && game->Level() > 3 && !Shown(DalyForm) && !panelHeld_ && !CardShown()) SetShown(WateringForm, true);
 }
 

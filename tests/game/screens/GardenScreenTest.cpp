@@ -113,6 +113,9 @@ TEST_F(GardenScreenTest, NothingEarnedAwayOffersNoPanelAndNoDoubling) {
     EXPECT_FALSE(w.Record().FirstGame);
     EXPECT_EQ(w.game->Coins(), 100);
     garden().OpenWateringPanel();
+    EXPECT_FALSE(Shown(garden().WateringForm)) << "no flower earns: watering would double nothing";
+    w.PutFlower(0, 3);
+    garden().OpenWateringPanel();
     EXPECT_TRUE(Shown(garden().WateringForm)) << "the garden is free for its watering offer";
 }
 
@@ -145,6 +148,7 @@ TEST_F(GardenScreenTest, BoosterBooksThirtyMinutesAndExtendsARunningBoost) {
 }
 
 TEST_F(GardenScreenTest, TheWateringOfferWaitsForLevelFourAndTheWelcomeBack) {
+    w.PutFlower(0, 3);
     garden().OpenWateringPanel();
     EXPECT_FALSE(Shown(garden().WateringForm)) << "the welcome-back panel is open";
     garden().Collect();
