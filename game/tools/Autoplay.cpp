@@ -87,13 +87,14 @@ bool WatchWinCard(pb::World& world, bool human, const std::function<bool()>& run
     GameC* game = GameC::Instance();
     game::MenuUI* menu = game ? game->MenuUI() : nullptr;
     auto* win = menu ? dynamic_cast<WinForm*>(menu->WinForm.Get()) : nullptr;
+    if (!human && !Look(world, WinForm::kStarsBackDelay + WinForm::kStarsDelay + 1.2f, runFrame)) return false;
+    // A rating request comes as the stars land: it is waited for, so it is never left up.
+    for (int i = 0; i < Frames(world, kStartSeconds) && win && win->IsShown() && !win->StarsLanded(); ++i)
+        if (!runFrame()) return false;
     if (!human) {
-        if (!Look(world, WinForm::kStarsBackDelay + WinForm::kStarsDelay + 1.2f, runFrame)) return false;
         DismissRating(world, runFrame, true);
         return true;
     }
-    for (int i = 0; i < Frames(world, kStartSeconds) && win && win->IsShown() && !win->StarsLanded(); ++i)
-        if (!runFrame()) return false;
     if (!Look(world, HumanPace::kAfterStars, runFrame)) return false;
     const RateUsForm* rate = menu ? menu->RateUs.Get() : nullptr;
     if (rate && rate->IsShown() && !Look(world, HumanPace::kReadRating, runFrame)) return false;
