@@ -142,6 +142,8 @@ void RegisterSmallScreens() {
         .Field("settings", &SettingsUI::settings)
         .Field("sound", &SettingsUI::sound)
         .Field("vibration", &SettingsUI::vibration)
+        .Field("music", &SettingsUI::music)
+        .Field("effects", &SettingsUI::effects)
         .Field("language", &SettingsUI::language);
     ComponentSchemas::Register<ConsentToggleRow>("ConsentToggleRow")
         .Field("title", &ConsentToggleRow::title)
@@ -169,6 +171,8 @@ void RegisterSmallScreens() {
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnClickOnSettings", &SettingsUI::OnClickOnSettings);
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnSoundClick", &SettingsUI::OnSoundClick);
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnVibrationClick", &SettingsUI::OnVibrationClick);
+    r.RegisterMethod<SettingsUI>("SettingsUI", "OnMusicClick", &SettingsUI::OnMusicClick);
+    r.RegisterMethod<SettingsUI>("SettingsUI", "OnEffectsClick", &SettingsUI::OnEffectsClick);
     r.RegisterMethod<SettingsUI>("SettingsUI", "OnLanguageClick", &SettingsUI::OnLanguageClick);
     r.RegisterMethod<SettingsUI>("SettingsUI", "ShowSettingsButton", &SettingsUI::ShowSettingsButton);
     r.RegisterMethod<SettingsUI>("SettingsUI", "HideSettingsButton", &SettingsUI::HideSettingsButton);

@@ -40,6 +40,11 @@ void SettingsUI::Init() {
     if (!s) return;
     Apply(sound, s->SoundEnabled ? soundOn : soundOff);
     Apply(vibration, s->VibrationEnabled ? vibrationOn : vibrationOff);
+    // Read from the store: the managers learn their switches after the form holder's start-up.
+    auto* storage = world().GetSystem<pb::StorageSystem>();
+    const auto on = [storage](const char* key) { return !storage || storage->store().GetInt(key, 1) != 0; };
+    Apply(music, on(kMusicKey) ? soundOn : soundOff);
+    Apply(effects, on(kEffectsKey) ? soundOn : soundOff);
     ShowLanguageLabels();
 }
 
@@ -82,6 +87,25 @@ void SettingsUI::OnSoundClick() {
         if (MusicManager* music = game->MusicManager.Get()) music->SetActive();
 }
 
+void SettingsUI::OnMusicClick() {
+    GameC* game = GameC::Instance();
+    MusicManager* tunes = game ? game->MusicManager.Get() : nullptr;
+    if (!tunes) return;
+    tunes->musicOn = !tunes->musicOn;
+    if (auto* storage = world().GetSystem<pb::StorageSystem>()) storage->store().SetInt(kMusicKey, tunes->musicOn);
+    Apply(music, tunes->musicOn ? soundOn : soundOff);
+    tunes->SetActive();
+}
+
+void SettingsUI::OnEffectsClick() {
+    GameC* game = GameC::Instance();
+    SoundManager* sounds = game ? game->SoundManager.Get() : nullptr;
+    if (!sounds) return;
+    sounds->effectsOn = !sounds->effectsOn;
+    if (auto* storage = world().GetSystem<pb::StorageSystem>()) storage->store().SetInt(kEffectsKey, sounds->effectsOn);
+    Apply(effects, sounds->effectsOn ? soundOn : soundOff);
+}
+
 void SettingsUI::OnVibrationClick() {
     SettingsData* s = Settings();
     if (!s) return;
@@ -118,7 +142,7 @@ void SettingsUI::SetAlpha(float alpha) {
 
 std::vector<pb::UiImage*> SettingsUI::Switches() const {
     std::vector<pb::UiImage*> out;
-    for (const auto* image : {&sound, &vibration, &language})
+    for (const auto* image : {&sound, &music, &effects, &vibration, &language})
         if (pb::UiImage* i = image->Get()) out.push_back(i);
     return out;
 }

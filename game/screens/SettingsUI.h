@@ -11,7 +11,9 @@ class UiImage;
 
 namespace game {
 
-/// The settings corner: a button that fades the sound and vibration switches in and out.
+/// The settings corner: a button that fades the switches in and out: sound (the master switch,
+/// in the saved record), music and sound effects (each in the store, under sound), vibration
+/// and the language.
 class SettingsUI : public pb::Component {
 public:
     Picture soundOn;
@@ -21,6 +23,9 @@ public:
     pb::Handle<pb::UiImage> settings;
     pb::Handle<pb::UiImage> sound;
     pb::Handle<pb::UiImage> vibration;
+    /// The music and effects switches; they show soundOn / soundOff.
+    pb::Handle<pb::UiImage> music;
+    pb::Handle<pb::UiImage> effects;
     /// Cycles through the shipped languages; shows the current one's code and own name.
     pb::Handle<pb::UiImage> language;
     bool settingsOpened = false;
@@ -32,6 +37,8 @@ public:
     void OnClickOnSettings();
     void OnSoundClick();
     void OnVibrationClick();
+    void OnMusicClick();
+    void OnEffectsClick();
     /// The next shipped language, shown at once and kept in the store (not in the record).
     void OnLanguageClick();
     void ShowSettingsButton();

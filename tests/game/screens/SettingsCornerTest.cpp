@@ -1,4 +1,6 @@
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/Templates.h"
 #include "engine/scene/GameObject.h"
 #include "engine/input/InputSystem.h"
@@ -137,4 +139,51 @@ TEST_F(SettingsCorner, ATapAsTheAdClosesItselfDoesNotReachTheGear) {
         }
         EXPECT_EQ(corner->settingsOpened, c.reachesGear);
     }
+}
+
+// Music and effects have switches of their own, kept in the store; the sound switch stays the
+// master one, saved in the record as before.
+TEST_F(SettingsCorner, MusicAndEffectsSwitchOffApartUnderTheSoundSwitch) {
+    auto* audio = w.world->GetSystem<pb::AudioSystem>() ? w.world->GetSystem<pb::AudioSystem>()
+                                                        : w.world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
+    pb::AudioClipData blip;
+    blip.samples.assign(44100, 0.1f);
+    pb::GameObject* s = w.world->CreateObject("Sounds");
+    auto* sounds = s->AddComponent<SoundManager>();
+    for (int i = 0; i < static_cast<int>(SoundCollection::Count); ++i) {
+        auto* source = w.world->CreateObject("Clip", s)->AddComponent<pb::AudioSource>();
+        source->clip = audio->AddClip("s" + std::to_string(i), blip);
+        sounds->Clips.emplace_back(source);
+    }
+    w.game->SoundManager = sounds;
+    pb::AudioSource& tap = *sounds->Clips[size_t(SoundCollection::tap)];
+
+    corner->OnMusicClick();
+    EXPECT_EQ(music->volume, 0.0f) << "music off";
+    EXPECT_EQ(Label(*corner->music), corner->soundOff.glyph);
+    sounds->Play(SoundCollection::tap);
+    EXPECT_TRUE(tap.IsPlaying()) << "effects still on";
+    tap.Stop();
+
+    corner->OnEffectsClick();
+    sounds->Play(SoundCollection::tap);
+    EXPECT_FALSE(tap.IsPlaying()) << "effects off";
+    EXPECT_TRUE(w.Record().Settings.SoundEnabled) << "the master switch is untouched";
+
+    corner->OnMusicClick();
+    EXPECT_EQ(music->volume, 0.5f) << "music back on";
+    corner->OnSoundClick();
+    EXPECT_EQ(music->volume, 0.0f) << "the master switch silences the music whatever its own switch";
+    corner->OnSoundClick();
+
+    w.Restart();
+    SetUp();
+    s = w.world->CreateObject("Sounds");
+    sounds = s->AddComponent<SoundManager>();
+    sounds->Init();
+    w.game->MusicManager->Init();
+    EXPECT_TRUE(w.game->MusicManager->musicOn);
+    EXPECT_FALSE(sounds->effectsOn) << "kept across a restart";
+    EXPECT_EQ(Label(*corner->effects), corner->soundOff.glyph);
+    EXPECT_EQ(Label(*corner->music), corner->soundOn.glyph);
 }
