@@ -385,6 +385,9 @@ Visit PlayGarden(pb::World& world, const RunFrame& runFrame) {
     // Like a player, it stays for a round of payouts when nothing is affordable yet.
     bool waited = false;
     for (int round = 0; round < 8; ++round) {
+        // A gift box left shut (a purchase whose box landed after the bot stopped looking) is
+        // opened first: it holds its place until it is.
+        if (FlowerStand* stand = Stand()) OpenBoxes(world, *stand, runFrame);
         const int b = FastBuyWhilePossible(world, runFrame);
         const int m = MergeEqualFlowers(world, runFrame);
         v.bought += b;

@@ -136,6 +136,25 @@ TEST_F(GardenScreenRun, AJammedStandShowsTheBasketCardAndTheBotFreesIt) {
     EXPECT_GE(v.merges, 1) << "the bot keeps the flower its purchase pairs with";
 }
 
+TEST_F(GardenScreenRun, TheBotOpensAGiftBoxLeftShutBeforeItBuysMergesOrThrowsAway) {
+    StoreRecord(fmt::format(
+        R"({{"Level":4,"PuckLevelsComplite":3,"Technical":false,"FirstGame":false,"PrivacyAccepted":true,"Coins":5000,"ShopStage":6,"Flowers":[{}]}})",
+        Distinct(15)));
+    Launch();
+    ASSERT_TRUE(GardenBot::InGarden());
+    FlowerStand& stand = *GameC::Instance()->FlowerStand.Get();
+    stand.Spawn(0, 0, 3, false); // bought earlier, the box landed, nobody tapped it
+    Frames(120);
+    ASSERT_NE(world->FindComponent<game::FlowerBox>(), nullptr);
+    const GardenBot::Visit v = GardenBot::PlayGarden(*world, [this] {
+        Frames(1);
+        return true;
+    });
+    EXPECT_EQ(v.problem, "");
+    EXPECT_EQ(world->FindComponent<game::FlowerBox>(), nullptr);
+    EXPECT_GE(v.merges, 1) << "the chamomile in the box pairs with the one on place 0";
+}
+
 struct TutorialCase {
     const char* what;
     int flowers; // different flowers on places 0..
