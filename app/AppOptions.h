@@ -35,5 +35,6 @@ struct AppOptions {
     bool solveWrite = false;  ///< and write the best one as its solution
     int solveSamples = 200;   ///< random plays drawn for the difficulty figure
     std::string solveWorker;  ///< a solver's task file this process plays (internal)
+    int solveWorkers = 0;     ///< worker processes of --solve-level (0: one per core)
     bool untilPlayable = false; ///< quit at the first frame a level can be played (start-up benchmarks)
 };

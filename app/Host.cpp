@@ -329,7 +329,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
         code = game::RunSolverWorker(host.world(), options.solveWorker, frame);
     else if (options.solveLevel > 0)
         code = game::RunLevelSolver(host.world(), options.solveLevel, options.solveWrite, options.solveSamples,
-                                    SelfPath(argv0), frame);
+                                    SelfPath(argv0), frame, options.solveWorkers);
     else if (!options.levelSheet.empty())
         code = game::RunLevelSheet(host.world(), options.levelSheet, frame);
     else if (options.gardenPace > 0)

@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--solve-write", o.solveWrite, "With --solve-level: write the best play as the level's solution");
     cli.add_option("--solve-samples", o.solveSamples, "With --solve-level: random plays drawn for the difficulty figure")
         ->check(kCount);
+    cli.add_option("--solve-workers", o.solveWorkers, "With --solve-level: worker processes (default: one per core)")
+        ->check(CLI::Range(1, 256));
     cli.add_option("--solve-worker", o.solveWorker, "")->group("");
     cli.add_option("--autoplay", o.autoplay, "Play N levels through the whole game and exit")
         ->check(kCount);

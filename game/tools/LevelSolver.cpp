@@ -52,6 +52,14 @@ std::string PathFrom(const pb::GameObject& root, const pb::GameObject& g) {
     return path;
 }
 
+/// Seconds between the two fingers of a two-finger move.
+constexpr double kPartnerLag = 0.05;
+
+/// The waits a move may follow: finer for a move whose moment matters.
+const std::vector<float>& WaitsFor(const LevelMove& m, const SolverOptions& o) {
+    return m.timed && !o.timedWaits.empty() ? o.timedWaits : o.waits;
+}
+
 /// The moves a play may be made of beyond the forced first ones.
 std::vector<int> Free(const std::vector<LevelMove>& moves) {
     std::vector<int> free;
@@ -77,6 +85,8 @@ std::string Describe(const std::vector<LevelMove>& moves, const TriedPlay& p) {
         t += p.waits[i];
         const LevelMove& m = moves[size_t(p.moves[i])];
         out += fmt::format("{}{:.1f}s {} {}", i ? ", " : "", t, m.action, m.target);
+        if (!m.partner.empty()) out += " with " + m.partner + " (two fingers)";
+        if (m.action == "slide") out += fmt::format(" held {:.1f}s", m.hold);
     }
     return out;
 }
@@ -220,26 +230,93 @@ std::vector<LevelMove> MovesOf(const BallGameScene& scene) {
     std::vector<LevelMove> moves;
     const pb::GameObject& root = scene.gameObject();
     if (const Pin* start = scene.StartPin.Get()) moves.push_back({"pull", PathFrom(root, start->gameObject()), 0, 0, 1, true});
-    for (const auto& h : scene.Controls) {
-        const GameElement* c = h.Get();
-        if (!c) continue;
+    std::vector<std::string> pins;
+    // The level's control list first, then any control it does not list (a shutter that is
+    // never locked need not be), in the order they stand in the level.
+    std::vector<const GameElement*> controls;
+    for (const auto& h : scene.Controls)
+        if (const GameElement* c = h.Get()) controls.push_back(c);
+    std::vector<GameElement*> all;
+    const_cast<pb::GameObject&>(root).GetComponentsInChildren(all, false);
+    const Pin* startPin = scene.StartPin.Get();
+    for (const GameElement* c : all) {
+        const pb::GameObject& g = c->gameObject();
+        const bool control = g.GetComponent<Pin>() || g.GetComponent<Zaslon>() || g.GetComponent<Vagon>() ||
+                             g.GetComponent<CircleGate>() || g.GetComponent<Switch>() ||
+                             g.GetComponent<CircleRotate>() || g.GetComponent<Magnet>() || g.GetComponent<Platform>();
+        if (!control || (startPin && &startPin->gameObject() == &g)) continue;
+        // A part of another control (a cart's floor) is worked through that control.
+        bool part = false;
+        for (const pb::GameObject* up = g.parent(); up && up != &root; up = up->parent())
+            part = part || up->GetComponent<GameElement>() != nullptr;
+        if (part) continue;
+        if (static_cast<const void*>(g.GetComponent<GameElement>()) != static_cast<const void*>(c)) continue;
+        bool listed = false;
+        for (const GameElement* k : controls) listed = listed || &k->gameObject() == &g;
+        if (!listed) controls.push_back(c);
+    }
+    for (const GameElement* c : controls) {
         const pb::GameObject& g = c->gameObject();
         const std::string at = PathFrom(root, g);
         if (g.GetComponent<Pin>()) {
             moves.push_back({"pull", at});
+            pins.push_back(at);
         } else if (g.GetComponent<Zaslon>()) {
+            // A quick slide lets the plate fall back; a held one keeps the way open.
             moves.push_back({"slide", at, 2.4f, 0.6f});
+            moves.push_back({"slide", at, 2.4f, 3.0f});
         } else if (g.GetComponent<Vagon>()) {
-            moves.push_back({"tap", at});
-        } else if (g.GetComponent<Switch>() || g.GetComponent<CircleRotate>() || g.GetComponent<CircleGate>() ||
-                   g.GetComponent<Magnet>()) {
+            LevelMove tap{"tap", at};
+            tap.timed = true;
+            moves.push_back(tap);
+        } else if (g.GetComponent<CircleGate>()) {
+            // Each half opens by a tap on its own side of the centre.
+            const bool halves = g.Find("TapUp") && g.Find("TapDown");
+            if (halves) {
+                moves.push_back({"tap", at + "/TapUp", 0, 0, 2});
+                moves.push_back({"tap", at + "/TapDown", 0, 0, 2});
+            } else {
+                moves.push_back({"tap", at, 0, 0, 2});
+            }
+        } else if (g.GetComponent<Switch>() || g.GetComponent<CircleRotate>() || g.GetComponent<Magnet>()) {
             moves.push_back({"tap", at, 0, 0, 2});
         } else if (const Platform* p = g.GetComponent<Platform>()) {
             for (const auto& handle : {p->Left, p->Right})
                 if (const PlatformHandle* ph = handle.Get()) moves.push_back({"tap", PathFrom(root, ph->gameObject())});
         }
     }
+    // Two pins pulled at once, one finger each.
+    for (size_t i = 0; i < pins.size(); ++i)
+        for (size_t j = i + 1; j < pins.size(); ++j) {
+            LevelMove both{"pull", pins[i]};
+            both.partner = pins[j];
+            moves.push_back(both);
+        }
     return moves;
+}
+
+std::vector<std::string> KindsOf(const std::vector<LevelMove>& moves, const TriedPlay& play) {
+    bool two = false, hold = false, timed = false, half = false;
+    for (int index : play.moves) {
+        const LevelMove& m = moves[size_t(index)];
+        two = two || !m.partner.empty();
+        hold = hold || (m.action == "slide" && m.hold > 1);
+        timed = timed || m.timed;
+        half = half || m.target.ends_with("/TapUp") || m.target.ends_with("/TapDown");
+    }
+    std::vector<std::string> kinds;
+    if (two) kinds.push_back("two fingers");
+    if (hold) kinds.push_back("hold");
+    if (timed) kinds.push_back("timed tap");
+    if (half) kinds.push_back("gate half");
+    return kinds;
+}
+
+TriedPlay Jittered(const TriedPlay& play, float spread, uint64_t seed) {
+    pb::Random random(seed, 0x717e);
+    TriedPlay p = play;
+    for (float& w : p.waits) w = std::max(0.0f, w + spread * (2 * random.Value() - 1));
+    return p;
 }
 
 std::vector<SolutionStep> StepsOf(const std::vector<LevelMove>& moves, const TriedPlay& play) {
@@ -254,6 +331,16 @@ std::vector<SolutionStep> StepsOf(const std::vector<LevelMove>& moves, const Tri
         s.target = m.target;
         s.amount = m.amount;
         s.hold = m.hold;
+        if (m.partner.empty()) {
+            steps.push_back(s);
+            continue;
+        }
+        // Two fingers: the second lands a moment after the first, as a hand's do.
+        s.finger = 0;
+        steps.push_back(s);
+        s.target = m.partner;
+        s.finger = 1;
+        s.time = float(t + kPartnerLag);
         steps.push_back(s);
     }
     return steps;
@@ -291,22 +378,23 @@ std::vector<TriedPlay> PlaysOfLength(const std::vector<LevelMove>& moves, int le
     };
     grow();
     const TriedPlay opening = Opening(moves, o);
-    const size_t w = o.waits.size();
-    size_t combos = 1;
-    for (int i = 0; i < length; ++i) combos *= w;
-    for (const std::vector<int>& ord : orders)
+    for (const std::vector<int>& ord : orders) {
+        size_t combos = 1;
+        for (int m : ord) combos *= WaitsFor(moves[size_t(m)], o).size();
         for (size_t c = 0; c < combos; ++c) {
             TriedPlay p = opening;
             size_t code = c;
             for (size_t i = 0; i < ord.size(); ++i) {
+                const std::vector<float>& waits = WaitsFor(moves[size_t(ord[i])], o);
                 p.moves.push_back(ord[i]);
                 // With no start pin the first move keeps its own fixed moment.
-                const float wait = o.waits[code % w];
-                p.waits.push_back(p.moves.size() == 1 ? o.firstMove + wait - o.waits.front() : wait);
-                code /= w;
+                const float wait = waits[code % waits.size()];
+                p.waits.push_back(p.moves.size() == 1 ? o.firstMove + wait - waits.front() : wait);
+                code /= waits.size();
             }
             all.push_back(std::move(p));
         }
+    }
     if (int(all.size()) > o.perLength) {
         pb::Random random(o.seed, uint64_t(length));
         for (size_t i = 0; i < size_t(o.perLength); ++i)
@@ -340,7 +428,8 @@ std::vector<TriedPlay> RandomPlays(const std::vector<LevelMove>& moves, const So
             const int m = open[size_t(random.Range(0, int(open.size())))];
             ++used[size_t(m)];
             p.moves.push_back(m);
-            const float wait = o.waits[size_t(random.Range(0, int(o.waits.size())))];
+            const std::vector<float>& waits = WaitsFor(moves[size_t(m)], o);
+            const float wait = waits[size_t(random.Range(0, int(waits.size())))];
             p.waits.push_back(p.moves.size() == 1 ? o.firstMove : wait);
         }
         plays.push_back(std::move(p));
@@ -371,6 +460,22 @@ SolverReport Solve(const std::vector<LevelMove>& moves, const SolverOptions& o, 
         for (size_t i = 0; i < wins.size() && int(report.shortest.size()) < o.keep; ++i)
             report.shortest.push_back(plays[wins[i]]);
     }
+    // How precise a hand must be: the best play, its waits moved by wider and wider spreads.
+    if (!report.shortest.empty())
+        for (float spread : o.spreads) {
+            std::vector<TriedPlay> tries;
+            for (int i = 0; i < o.spreadTries; ++i)
+                tries.push_back(Jittered(report.shortest.front(), spread, o.seed * 1000003u + uint64_t(i)));
+            const std::vector<PlayOutcome> outcomes = play(tries);
+            int wins = 0;
+            for (const PlayOutcome& out : outcomes) {
+                report.simulated += out.simulated;
+                wins += out.kind == PlayOutcome::Kind::Win;
+            }
+            report.tried += int(tries.size());
+            if (wins * 10 < int(tries.size()) * 9) break;
+            report.tolerance = spread;
+        }
     const std::vector<TriedPlay> samples = RandomPlays(moves, o);
     if (!samples.empty()) {
         const std::vector<PlayOutcome> outcomes = play(samples);
@@ -384,7 +489,7 @@ SolverReport Solve(const std::vector<LevelMove>& moves, const SolverOptions& o, 
 }
 
 int RunLevelSolver(pb::World& world, int level, bool write, int samples, const std::string& exe,
-                   const std::function<bool()>& runFrame) {
+                   const std::function<bool()>& runFrame, int workerCount) {
     const BallGameScene* scene = LoadLevelForPlay(world, level, runFrame);
     if (!scene) {
         Say(fmt::format("solve-level {}: the level did not reach play; see the log", level));
@@ -398,7 +503,7 @@ int RunLevelSolver(pb::World& world, int level, bool write, int samples, const s
     SolverOptions o;
     o.samples = samples;
     o.maxMoves = std::min<int>(o.maxMoves, int(Free(moves).size()) + 1);
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = workerCount > 0 ? workerCount : int(std::max(1u, std::thread::hardware_concurrency()));
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / fmt::format("pinbloom-solve-{}-{}", level, getpid());
     std::filesystem::create_directories(dir);
@@ -418,6 +523,16 @@ int RunLevelSolver(pb::World& world, int level, bool write, int samples, const s
 
     for (const TriedPlay& p : report.shortest) Say(fmt::format("  wins: {}", Describe(moves, p)));
     if (report.shortest.empty()) Say(fmt::format("  no winning play of up to {} move(s)", o.maxMoves));
+    if (!report.shortest.empty()) {
+        const TriedPlay& best = report.shortest.front();
+        const std::vector<std::string> kinds = KindsOf(moves, best);
+        std::string needs;
+        for (const std::string& k : kinds) needs += (needs.empty() ? "" : ", ") + k;
+        const int forced = int(std::count_if(moves.begin(), moves.end(), [](const LevelMove& m) { return m.first; }));
+        // One line a table can be made of: docs/levels.md's figures.
+        Say(fmt::format("rating {}: moves {} tolerance {:.1f} share {:.3f} needs {}", level,
+                        int(best.moves.size()) - forced, report.tolerance, report.WinShare(), needs.empty() ? "-" : needs));
+    }
     Say(fmt::format("solve-level {}: difficulty {:.2f} ({} of {} random plays win; lower is harder); {} plays searched; "
                     "{:.0f} simulated s in {:.1f} s = {:.0f} simulated s per s",
                     level, report.WinShare(), report.sampledWins, report.sampled, report.tried,

@@ -25,6 +25,10 @@ struct LevelMove {
     int uses = 1;
     /// Played first, before everything else (the start pin).
     bool first = false;
+    /// A second target pulled by the other finger at the same moment (a two-finger pull).
+    std::string partner;
+    /// Something that moves by itself (a cart): its moment is chosen from the finer waits.
+    bool timed = false;
 };
 
 /// A play to try: moves by index into the level's move list, each after a wait (seconds after
@@ -40,7 +44,9 @@ struct SolverOptions {
     /// Longest play searched, start pin not counted.
     int maxMoves = 4;
     /// The waits tried between moves, seconds.
-    std::vector<float> waits{0.6f, 1.2f, 2.0f};
+    std::vector<float> waits{0.6f, 1.2f, 2.0f, 3.2f};
+    /// The waits tried before a timed move (a tap on a moving cart), seconds.
+    std::vector<float> timedWaits{0.3f, 0.6f, 1.0f, 1.5f, 2.2f, 3.0f};
     /// Seconds from the level shown to the first move.
     float firstMove = 0.8f;
     /// Plays tried at most for one length (a sample of them when there are more).
@@ -50,6 +56,9 @@ struct SolverOptions {
     /// Winning plays kept, shortest first.
     int keep = 3;
     uint64_t seed = 1;
+    /// Timing spreads the best play is tried at, narrowest first, and the tries at each.
+    std::vector<float> spreads{0.1f, 0.2f, 0.3f, 0.5f};
+    int spreadTries = 20;
 };
 
 struct SolverReport {
@@ -62,13 +71,23 @@ struct SolverReport {
     /// likely a play without thought wins" (0: no random play wins; lower is harder).
     double WinShare() const { return sampled > 0 ? double(sampledWins) / sampled : 0; }
     double simulated = 0;
+    /// The widest timing spread (seconds, of SolverOptions::spreads) at which the best play still
+    /// wins at least 90 % of its jittered tries; 0 when it needs to the frame.
+    float tolerance = 0;
 };
 
 /// Plays a batch, in order; one outcome each.
 using PlayBatch = std::function<std::vector<PlayOutcome>(const std::vector<TriedPlay>&)>;
 
-/// What a player can do in the loaded level, from its controls (and start pin) in list order.
+/// What a player can do in the loaded level, from its controls (and start pin) in list order:
+/// pull a pin (and any two pins together with two fingers), slide a shutter quickly or slide
+/// and hold it, tap a cart at a chosen moment, tap either half of a round gate, tap a switch,
+/// disc, magnet or a platform's handle.
 std::vector<LevelMove> MovesOf(const BallGameScene& scene);
+/// The move kinds a play uses ("two fingers", "hold", "timed tap", "gate half"), in that order.
+std::vector<std::string> KindsOf(const std::vector<LevelMove>& moves, const TriedPlay& play);
+/// The play with every wait moved by up to ±`spread` seconds (never below 0), from `seed`.
+TriedPlay Jittered(const TriedPlay& play, float spread, uint64_t seed);
 /// The recorded moves of a play.
 std::vector<SolutionStep> StepsOf(const std::vector<LevelMove>& moves, const TriedPlay& play);
 /// Every play of exactly `length` moves (the start pin ahead of them, when there is one), in a
@@ -85,7 +104,7 @@ SolverReport Solve(const std::vector<LevelMove>& moves, const SolverOptions& o, 
 /// simulated seconds per wall second; with `write`, the best play becomes the level file's
 /// recorded solution. Returns 1 when no play wins.
 int RunLevelSolver(pb::World& world, int level, bool write, int samples, const std::string& exe,
-                   const std::function<bool()>& runFrame);
+                   const std::function<bool()>& runFrame, int workers = 0);
 /// --solve-worker FILE: plays the tasks a solver wrote into FILE and writes the outcomes next to it.
 int RunSolverWorker(pb::World& world, const std::string& tasks, const std::function<bool()>& runFrame);
 
