@@ -156,6 +156,7 @@ bool WriteSolution(const std::string& file, const std::vector<SolutionStep>& ste
     for (size_t i = 0; i < steps.size(); ++i) {
         const SolutionStep& s = steps[i];
         list += fmt::format("    {{\"time\": {:.2f}, \"action\": \"{}\", \"target\": \"{}\"", s.time, s.action, s.target);
+        if (s.finger >= 0) list += fmt::format(", \"finger\": {}", s.finger);
         if (s.action == "slide") list += fmt::format(", \"amount\": {:.2f}, \"hold\": {:.2f}", s.amount, s.hold);
         list += i + 1 < steps.size() ? "},\n" : "}\n";
     }
@@ -182,7 +183,8 @@ class Workers {
             f << level_ << "\n";
             for (size_t i = size_t(w); i < plays.size(); i += size_t(n)) f << i << "\t" << Encode(plays[i]) << "\n";
             f.close();
-            const std::string data = (dir_ / fmt::format("data{}", w)).string();
+            // A fresh data folder each run: a worker must not start from what an earlier one saved.
+            const std::string data = (dir_ / fmt::format("data{}-{}", batch_, w)).string();
             const std::string file = tasks.string();
             std::vector<std::string> args = {exe_, "--headless", "--data-dir", data, "--solve-worker", file};
             std::vector<char*> argv;
@@ -315,7 +317,8 @@ std::vector<std::string> KindsOf(const std::vector<LevelMove>& moves, const Trie
 TriedPlay Jittered(const TriedPlay& play, float spread, uint64_t seed) {
     pb::Random random(seed, 0x717e);
     TriedPlay p = play;
-    for (float& w : p.waits) w = std::max(0.0f, w + spread * (2 * random.Value() - 1));
+    // The first move's moment is the level's opening, not a test of the hand.
+    for (size_t i = 1; i < p.waits.size(); ++i) p.waits[i] = std::max(0.0f, p.waits[i] + spread * (2 * random.Value() - 1));
     return p;
 }
 
@@ -460,12 +463,14 @@ SolverReport Solve(const std::vector<LevelMove>& moves, const SolverOptions& o, 
         for (size_t i = 0; i < wins.size() && int(report.shortest.size()) < o.keep; ++i)
             report.shortest.push_back(plays[wins[i]]);
     }
-    // How precise a hand must be: the best play, its waits moved by wider and wider spreads.
-    if (!report.shortest.empty())
+    // How precise a hand must be: each winning play with its waits moved by wider and wider
+    // spreads; the level asks for the precision of its most forgiving way to win.
+    for (const TriedPlay& best : report.shortest)
         for (float spread : o.spreads) {
+            if (spread <= report.tolerance) continue;
             std::vector<TriedPlay> tries;
             for (int i = 0; i < o.spreadTries; ++i)
-                tries.push_back(Jittered(report.shortest.front(), spread, o.seed * 1000003u + uint64_t(i)));
+                tries.push_back(Jittered(best, spread, o.seed * 1000003u + uint64_t(i)));
             const std::vector<PlayOutcome> outcomes = play(tries);
             int wins = 0;
             for (const PlayOutcome& out : outcomes) {
@@ -529,9 +534,10 @@ int RunLevelSolver(pb::World& world, int level, bool write, int samples, const s
         std::string needs;
         for (const std::string& k : kinds) needs += (needs.empty() ? "" : ", ") + k;
         const int forced = int(std::count_if(moves.begin(), moves.end(), [](const LevelMove& m) { return m.first; }));
-        // One line a table can be made of: docs/levels.md's figures.
+        // One line a table can be made of: docs/levels.md's figures. A two-finger pull counts
+        // as the two pulls a hand makes.
         Say(fmt::format("rating {}: moves {} tolerance {:.1f} share {:.3f} needs {}", level,
-                        int(best.moves.size()) - forced, report.tolerance, report.WinShare(), needs.empty() ? "-" : needs));
+                        int(StepsOf(moves, best).size()) - forced, report.tolerance, report.WinShare(), needs.empty() ? "-" : needs));
     }
     Say(fmt::format("solve-level {}: difficulty {:.2f} ({} of {} random plays win; lower is harder); {} plays searched; "
                     "{:.0f} simulated s in {:.1f} s = {:.0f} simulated s per s",

@@ -71,8 +71,9 @@ struct SolverReport {
     /// likely a play without thought wins" (0: no random play wins; lower is harder).
     double WinShare() const { return sampled > 0 ? double(sampledWins) / sampled : 0; }
     double simulated = 0;
-    /// The widest timing spread (seconds, of SolverOptions::spreads) at which the best play still
-    /// wins at least 90 % of its jittered tries; 0 when it needs to the frame.
+    /// The widest timing spread (seconds, of SolverOptions::spreads) at which one of the winning
+    /// plays still wins at least 90 % of its jittered tries (every wait but the first moved);
+    /// 0 when none survives the narrowest.
     float tolerance = 0;
 };
 
@@ -86,7 +87,8 @@ using PlayBatch = std::function<std::vector<PlayOutcome>(const std::vector<Tried
 std::vector<LevelMove> MovesOf(const BallGameScene& scene);
 /// The move kinds a play uses ("two fingers", "hold", "timed tap", "gate half"), in that order.
 std::vector<std::string> KindsOf(const std::vector<LevelMove>& moves, const TriedPlay& play);
-/// The play with every wait moved by up to ±`spread` seconds (never below 0), from `seed`.
+/// The play with every wait but the first moved by up to ±`spread` seconds (never below 0),
+/// from `seed`.
 TriedPlay Jittered(const TriedPlay& play, float spread, uint64_t seed);
 /// The recorded moves of a play.
 std::vector<SolutionStep> StepsOf(const std::vector<LevelMove>& moves, const TriedPlay& play);
