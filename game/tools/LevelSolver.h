@@ -57,7 +57,7 @@ struct SolverOptions {
     int keep = 3;
     uint64_t seed = 1;
     /// Timing spreads the best play is tried at, narrowest first, and the tries at each.
-    std::vector<float> spreads{0.1f, 0.2f, 0.3f, 0.5f};
+    std::vector<float> spreads{0.1f, 0.2f, 0.3f, 0.5f, 0.8f, 1.2f};
     int spreadTries = 20;
 };
 
