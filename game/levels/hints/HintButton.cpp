@@ -107,7 +107,8 @@ void HintButton::Update() {
     GameC* game = GameC::Instance();
     if (game && game->Level() != consideredLevel_) Reconsider();
     const HintGuide* guide = scene ? HintGuide::Of(*scene) : nullptr;
-    const bool guiding = guide && !guide->Finished();
+    const std::string note = guide ? guide->Note() : std::string();
+    const bool guiding = !note.empty();
     const bool offered = scene && !guide && !Steps().empty();
     Shown(button, offered);
     Shown(badgeFree, offered && free_);
@@ -115,7 +116,7 @@ void HintButton::Update() {
     Shown(bubble, offered && offer_);
     Shown(strip, guiding);
     if (guiding)
-        if (pb::UiText* text = stripText.Get()) text->text = guide->Note();
+        if (pb::UiText* text = stripText.Get()) text->text = note;
     // The strip and the bubble stand where the start hint does.
     if (guiding || (offered && offer_)) Shown(tapToPin, false);
     // Offered by itself: the button breathes until it is pressed.

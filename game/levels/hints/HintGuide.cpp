@@ -72,13 +72,28 @@ float HintGuide::WaitLeft() const {
     return left < kShortestWait ? 0.0f : static_cast<float>(left);
 }
 
+bool HintGuide::Holding() const {
+    const auto* input = world().GetSystem<pb::InputSystem>();
+    const double now = world().clock().time();
+    for (size_t j = 0; j < next_ && j < steps_.size(); ++j) {
+        const Progress& p = progress_[j];
+        if (steps_[j].hold < kHeldMove || p.finger < 0 || !input || !input->FindTouch(p.finger)) continue;
+        if (now < p.at + steps_[j].hold + kDragSeconds) return true;
+    }
+    return false;
+}
+
 std::string HintGuide::Note() const {
-    if (Finished()) return "";
     // The strip's label shows these in the player's language.
-    if (offTrack_) return pb::N_("Off track? Restart");
-    if (WaitLeft() > 0) return Together() ? pb::N_("Wait... both together") : pb::N_("Wait for it...");
+    if (offTrack_ && !Finished()) return pb::N_("Off track? Restart");
+    const bool holding = Holding();
+    if (Finished()) return holding ? pb::N_("Keep holding...") : "";
+    if (WaitLeft() > 0) {
+        if (holding) return pb::N_("Keep holding...");
+        return Together() ? pb::N_("Wait... both together") : pb::N_("Wait for it...");
+    }
     if (Together()) return pb::N_("Both together!");
-    const bool held = !shown_.empty() && shown_.front().hold >= 0.5f;
+    const bool held = !shown_.empty() && shown_.front().hold >= kHeldMove;
     return held ? pb::N_("Now! Hold it") : pb::N_("Now!");
 }
 

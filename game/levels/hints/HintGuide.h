@@ -29,6 +29,8 @@ public:
     static constexpr float kTogether = 0.1f;
     /// A wait shorter than this is shown as "now".
     static constexpr float kShortestWait = 0.15f;
+    /// A slide held this long or longer is shown as one to hold.
+    static constexpr float kHeldMove = 0.5f;
     static constexpr const char* kTemplate = "templates/levels/hint_hand.json";
 
     /// Starts guiding `scene` by `steps` (its recorded solution); the guide already running
@@ -49,8 +51,10 @@ public:
     bool Finished() const { return next_ >= steps_.size(); }
     /// The player used a control the solution has no move left for: the hint may not win now.
     bool OffTrack() const { return offTrack_; }
-    /// The line the level panel shows under the hand's moves.
+    /// The line the level panel shows with the hand's moves; empty when there is nothing to say.
     std::string Note() const;
+    /// A held move the player made is still being held, as recorded.
+    bool Holding() const;
     /// Seconds until the shown moves are due (0 when they are).
     float WaitLeft() const;
     const std::vector<SolutionStep>& steps() const { return steps_; }

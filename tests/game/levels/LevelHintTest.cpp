@@ -327,3 +327,15 @@ TEST_F(LevelHint, TheTryAfterTwoLossesInARowOffersTheHintByItself) {
     full.Step();
     EXPECT_FALSE(button->bubble->activeSelf()) << "taken";
 }
+
+TEST_F(LevelHint, AHeldSlideIsHeldOnWhileTheNextMoveWaits) {
+    // Level 9: the shutter slid up and held 3 s from 2.0 s, the floor pin at 4.2 s.
+    ASSERT_TRUE(Load(9));
+    ASSERT_TRUE(HintGuide::Begin(*scene, steps));
+    ASSERT_TRUE(PlayUntilShown(1));
+    EXPECT_EQ(Guide()->Note(), "Wait for it...");
+    ASSERT_TRUE(PlayUntilShown(2));
+    full.Step();
+    EXPECT_TRUE(Guide()->Holding());
+    EXPECT_EQ(Guide()->Note(), "Keep holding...") << "the finger on the shutter stays while the floor pin waits";
+}
