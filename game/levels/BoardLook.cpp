@@ -56,8 +56,8 @@ const std::array<BoardStyle, 4>& Styles() {
          pb::Hex(0xFFF1DC, 0x5A / 255.0f), 0.42f, 0.2f, BoardStyle::Props::Bolts},
         {"hazard", pb::Hex(0x56606E), pb::Hex(0x9AA6B4), pb::Hex(0xFFC629), pb::Hex(0xE8452C),
          pb::Hex(0xE4ECF4, 0x5A / 255.0f), 0.4f, 0.08f, BoardStyle::Props::HazardBand},
-        {"night", pb::Hex(0x3A2D6E), pb::Hex(0x6E5FB0), pb::Hex(0xFF7AC8), pb::Hex(0x7AF0FF),
-         pb::Hex(0xD9CCFF, 0x66 / 255.0f), 0.34f, 0.9f, BoardStyle::Props::Lamps},
+        {"night", pb::Hex(0x3A2D6E), pb::Hex(0x9486D6), pb::Hex(0xFF7AC8), pb::Hex(0x7AF0FF),
+         pb::Hex(0xEEE8FF, 0x60 / 255.0f), 0.34f, 0.9f, BoardStyle::Props::Lamps},
     }};
     return styles;
 }
