@@ -4,6 +4,9 @@
 #   ${PINBLOOM_WEB_CACHE:-~/.cache/pinbloom-web}/<package>-<debian version>/{include,lib}
 # Each library is taken from the Debian source package of exactly the version below, so a
 # cache folder never goes stale: a new version builds into a new folder.
+# Builds started together share the cache safely: one at a time holds its lock, each library is
+# built in a scratch folder and moved into place only when complete, and a finished folder is
+# never removed, so a build compiling against the cache is never pulled from under.
 # Prints the cache root on stdout; everything else goes to stderr.
 set -euo pipefail
 
@@ -16,11 +19,23 @@ SQLITE_VERSION=3.40.1-2+deb12u2
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 cache="${PINBLOOM_WEB_CACHE:-$HOME/.cache/pinbloom-web}"
 mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+  echo "Waiting for another build to finish the web libraries in $cache" >&2
+  flock 9
+fi
+work="$(mktemp -d "$cache/.work.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+# Scratch folders of a build that was killed halfway, and the shared ones of older versions of
+# this script.
+find "$cache" -maxdepth 1 -name '.work.*' ! -path "$work" -exec rm -rf {} +
+rm -rf "$cache/build" "$cache"/*-configure.log
+
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
-packages=(emscripten chromium dpkg-dev tcl cmake ninja-build gzip python3
-  libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libstb-dev fonts-dejavu-core)
+packages=(emscripten chromium dpkg-dev tcl cmake ninja-build gzip brotli fonttools node-http-server
+  python3 libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -48,37 +63,48 @@ ensure_sources() {
   $SUDO apt-get update -qq
 }
 
+# place <scratch folder> <final folder>: a finished piece appears in the cache in one step.
+place() {
+  touch "$1/.done"
+  rm -rf "$2" # only ever a piece an older version of this script left unfinished
+  mv -T "$1" "$2"
+}
+
 # fetch_source <source package> <version>: unpacks it under $cache/src and prints its folder.
 fetch_source() {
-  local pkg="$1" version="$2" upstream="${2%-*}"
-  upstream="${upstream#*:}"
+  local pkg="$1" version="$2"
   local dir="$cache/src/$pkg-$version"
   if [ ! -d "$dir/unpacked" ]; then
     ensure_sources
-    rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq "$pkg=$version" >&2)
+    local scratch="$work/src-$pkg"
+    mkdir -p "$scratch/get" "$cache/src"
+    (cd "$scratch/get" && apt-get source -qq "$pkg=$version" >&2)
     local tree
-    tree="$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)"
-    mv "$tree" "$dir/unpacked"
+    tree="$(find "$scratch/get" -mindepth 1 -maxdepth 1 -type d | head -n1)"
+    [ -n "$tree" ] || { echo "apt-get source $pkg=$version unpacked nothing" >&2; exit 1; }
+    mkdir -p "$scratch/done"
+    mv "$tree" "$scratch/done/unpacked"
+    place "$scratch/done" "$dir"
   fi
   echo "$dir/unpacked"
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PINBLOOM_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 webflags="-O3"
 
 # cmake_build <name> <source> <prefix> <cmake options...>: configure (quietly, into a log),
-# build and install one CMake project with emscripten.
+# build and install one CMake project with emscripten; the install lands in the cache whole.
 cmake_build() {
   local name="$1" src="$2" prefix="$3"
   shift 3
-  rm -rf "$prefix" "$cache/build/$name"
-  emcmake cmake -S "$src" -B "$cache/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$webflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$cache/$name-configure.log" 2>&1 ||
-    { tail -30 "$cache/$name-configure.log" >&2; exit 1; }
-  cmake --build "$cache/build/$name" -j"$jobs" >&2
-  cmake --install "$cache/build/$name" >&2
-  touch "$prefix/.done"
+  local build="$work/build-$name" staged="$work/install-$name"
+  emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$webflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name-configure.log" 2>&1 ||
+    { tail -30 "$work/$name-configure.log" >&2; exit 1; }
+  cmake --build "$build" -j"$jobs" >&2
+  # Installed under the scratch folder; paths written into its files already name $prefix.
+  cmake --install "$build" --prefix "$staged" >&2
+  place "$staged" "$prefix"
 }
 
 build_sdl2() {
@@ -111,22 +137,21 @@ build_bullet() {
   local src
   src="$(fetch_source bullet "$BULLET_VERSION")"
   echo "Building Bullet $BULLET_VERSION for the web" >&2
-  rm -rf "$prefix" && mkdir -p "$prefix/lib" "$prefix/obj" "$prefix/include/bullet"
-  local part
+  local staged="$work/install-bullet" obj="$work/bullet-obj"
+  mkdir -p "$staged/lib" "$staged/include/bullet" "$obj"
+  local part pids=() failed=0
   for part in LinearMath BulletCollision BulletDynamics; do
-    local all="$src/src/$part/bt${part}All.cpp"
-    [ "$part" = LinearMath ] && all="$src/src/btLinearMathAll.cpp"
-    [ "$part" = BulletCollision ] && all="$src/src/btBulletCollisionAll.cpp"
-    [ "$part" = BulletDynamics ] && all="$src/src/btBulletDynamicsAll.cpp"
-    em++ $webflags -I"$src/src" -c "$all" -o "$prefix/obj/$part.o" &
+    em++ $webflags -I"$src/src" -c "$src/src/bt${part}All.cpp" -o "$obj/$part.o" &
+    pids+=("$!")
   done
-  wait
+  # Each compile is waited for by its own id, so a failed one fails the build.
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ "$failed" = 0 ] || { echo "Bullet: a part did not compile" >&2; exit 1; }
   for part in LinearMath BulletCollision BulletDynamics; do
-    emar rcs "$prefix/lib/lib$part.a" "$prefix/obj/$part.o"
+    emar rcs "$staged/lib/lib$part.a" "$obj/$part.o"
   done
-  (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
-  rm -rf "$prefix/obj"
-  touch "$prefix/.done"
+  (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$staged/include/bullet/" \;)
+  place "$staged" "$prefix"
 }
 
 build_sqlite() {
@@ -135,24 +160,27 @@ build_sqlite() {
   local src
   src="$(fetch_source sqlite3 "$SQLITE_VERSION")"
   echo "Building SQLite $SQLITE_VERSION for the web" >&2
-  rm -rf "$prefix" "$cache/build/sqlite" && mkdir -p "$prefix/lib" "$prefix/include" "$cache/build/sqlite"
+  local build="$work/build-sqlite" staged="$work/install-sqlite"
+  mkdir -p "$build" "$staged/lib" "$staged/include"
   # Debian's source has no amalgamation; its own build makes one (native tools, tclsh).
-  (cd "$cache/build/sqlite" && "$src/configure" >/dev/null 2>&1 && make -s sqlite3.c >/dev/null 2>&1)
+  (cd "$build" && "$src/configure" && make -s sqlite3.c) >"$work/sqlite-amalgamation.log" 2>&1 ||
+    { tail -30 "$work/sqlite-amalgamation.log" >&2; exit 1; }
   emcc $webflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 \
-    -c "$cache/build/sqlite/sqlite3.c" -o "$cache/build/sqlite/sqlite3.o"
-  emar rcs "$prefix/lib/libsqlite3.a" "$cache/build/sqlite/sqlite3.o"
-  cp "$cache/build/sqlite/sqlite3.h" "$prefix/include/"
-  touch "$prefix/.done"
+    -c "$build/sqlite3.c" -o "$build/sqlite3.o"
+  emar rcs "$staged/lib/libsqlite3.a" "$build/sqlite3.o"
+  cp "$build/sqlite3.h" "$staged/include/"
+  place "$staged" "$prefix"
 }
 
 # Header-only libraries come from their Debian packages through a folder of links: passing
-# -I/usr/include to emcc would mix the host's C library headers into the web build.
+# -I/usr/include to emcc would mix the host's C library headers into the web build. Links are
+# only ever added, never replaced, while another build may be reading through them.
 link_headers() {
   local inc="$cache/headers"
   mkdir -p "$inc"
   local h
   for h in glm nlohmann spdlog fmt CLI stb; do
-    ln -sfn "/usr/include/$h" "$inc/$h"
+    [ -L "$inc/$h" ] || ln -s "/usr/include/$h" "$inc/$h"
   done
 }
 
@@ -161,13 +189,13 @@ build_mixer
 build_bullet
 build_sqlite
 link_headers
-rm -rf "$cache/build"
 # What the web build of the game links; CMake reads it through PINBLOOM_WEB_DEPS.
-cat >"$cache/deps.cmake" <<EOF
+cat >"$work/deps.cmake" <<EOT
 set(PINBLOOM_WEB_SDL2 "$cache/sdl2-$SDL2_VERSION")
 set(PINBLOOM_WEB_MIXER "$cache/sdl2-mixer-$MIXER_VERSION")
 set(PINBLOOM_WEB_BULLET "$cache/bullet-$BULLET_VERSION")
 set(PINBLOOM_WEB_SQLITE "$cache/sqlite3-$SQLITE_VERSION")
 set(PINBLOOM_WEB_HEADERS "$cache/headers")
-EOF
+EOT
+if ! cmp -s "$work/deps.cmake" "$cache/deps.cmake"; then mv "$work/deps.cmake" "$cache/deps.cmake"; fi
 echo "$cache/deps.cmake"
