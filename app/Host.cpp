@@ -121,11 +121,8 @@ public:
         world_.AddSystem<pb::AnimationSystem>();
         world_.AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(options_.headless));
         std::unique_ptr<pb::RenderBackend> backend;
-        pb::GlesBackendDef gles;
-#ifdef __EMSCRIPTEN__
-        gles.msaaSamples = web::MsaaSamples();
-#endif
-        if (app_) backend = pb::CreateGlesBackend(gles);
+        // The same pixel budget in a desktop window and in a phone's browser.
+        if (app_) backend = pb::CreateGlesBackend();
         if (!backend) backend = pb::CreateNullBackend();
         render_ = world_.AddSystem<pb::RenderSystem>(std::move(backend));
         world_.AddSystem<pb::UiRenderBridge>();

@@ -2,6 +2,8 @@
 #include "app/WebShell.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -24,6 +26,9 @@ Shell& shell() {
 
 void Tick(void*) {
     Shell& s = shell();
+    // The page lowers the share of pixels drawn when frames come too slowly (web/module.js).
+    const double scale = EM_ASM_DOUBLE({ return Module.pinbloomRenderScale || 1; });
+    if (auto* render = s.world->GetSystem<pb::RenderSystem>()) render->backend().SetRenderScale(float(scale));
     if (!s.frame()) {
         pb::log::Info("Pinbloom finished");
         emscripten_cancel_main_loop();
@@ -45,10 +50,6 @@ void RunInBrowser(pb::World& world, std::function<bool()> frame, std::function<v
     // 0: the browser's own frame rate (requestAnimationFrame); 1: unwind main() now.
     emscripten_set_main_loop_arg(Tick, nullptr, 0, 1);
     __builtin_unreachable();
-}
-
-int MsaaSamples() {
-    return emscripten_get_device_pixel_ratio() >= 2.0 ? 1 : 4;
 }
 
 pb::World* ShellWorld() {

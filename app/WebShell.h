@@ -15,10 +15,6 @@ namespace web {
 /// page writes the data folder to the browser's storage.
 [[noreturn]] void RunInBrowser(pb::World& world, std::function<bool()> frame, std::function<void(bool)> visible);
 
-/// Multisampling for the page's screen: none on dense phone screens, whose pixels are too
-/// small for jagged edges to show and whose GPUs are better spent on frame rate.
-int MsaaSamples();
-
 /// The world the browser runs (the page's test hooks read it); null before RunInBrowser.
 pb::World* ShellWorld();
 

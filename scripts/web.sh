@@ -25,7 +25,7 @@ if [ ! -f "$obj/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPINBLOOM_TESTS=OFF \
     -DPINBLOOM_WEB_DEPS="$deps" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-O3 >/dev/null
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PINBLOOM_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --build "$obj" -j"$jobs" --target pinbloom
 
 rm -rf "$out" && mkdir -p "$out"

@@ -2,6 +2,48 @@
 // files, logs) lives in the browser's IndexedDB: it is read before main() runs, written back
 // after any frame that changed a file in it, and once more when the page is hidden or closed.
 (function () {
+  // How many device pixels the canvas has per CSS pixel (SDL asks through web/pixel-ratio.js):
+  // the screen's own ratio, but at most `pinbloomCanvasPixels` in all. A phone at 3x has nine
+  // times the pixels of 1x, for detail too fine to see. And when frames still come slower than
+  // `pinbloomSmoothFps`, the game draws fewer of the canvas's pixels (`pinbloomRenderScale`,
+  // in steps, down to one per CSS pixel) and shows them scaled up. The canvas itself keeps its
+  // size, so nothing on the screen moves, and the scale never climbs back within a visit, so
+  // the picture never flickers between sharpnesses. docs/performance.md has the figures.
+  Module.pinbloomCanvasPixels = Module.pinbloomCanvasPixels || 1400000;
+  Module.pinbloomSmoothFps = Module.pinbloomSmoothFps || 45;
+  Module.pinbloomRenderScale = 1;
+  var pixels = { since: 0, frames: 0, settleUntil: 0 };
+  Module.pinbloomPixelRatio = function () {
+    var ratio = (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1;
+    var canvas = Module.canvas, box = canvas && canvas.getBoundingClientRect();
+    var css = box ? box.width * box.height : 0;
+    if (css > 0) ratio = Math.min(ratio, Math.sqrt(Module.pinbloomCanvasPixels / css));
+    return Math.max(1, ratio);
+  };
+  function watchFrameRate(now) {
+    if (typeof document === 'undefined' || document.visibilityState !== 'visible') {
+      pixels.since = 0;
+      return;
+    }
+    if (!pixels.since) {
+      pixels.since = now;
+      pixels.frames = 0;
+      return;
+    }
+    ++pixels.frames;
+    var span = now - pixels.since;
+    if (span < 1000) return;
+    var fps = (pixels.frames * 1000) / span;
+    pixels.since = now;
+    pixels.frames = 0;
+    var lowest = 1 / Module.pinbloomPixelRatio();
+    if (now < pixels.settleUntil || fps >= Module.pinbloomSmoothFps || Module.pinbloomRenderScale <= lowest) return;
+    Module.pinbloomRenderScale = Math.max(lowest, Module.pinbloomRenderScale * 0.75);
+    // The frames just after a change make new targets: they do not count.
+    pixels.settleUntil = now + 1500;
+    console.info('Pinbloom: ' + fps.toFixed(0) + ' frames a second; drawing ' +
+      (Module.pinbloomRenderScale * Module.pinbloomPixelRatio()).toFixed(2) + ' pixels per point');
+  }
   var dir = '/data';
   var state = { busy: false, again: false, stamp: '', ready: false, firstFrame: false };
 
@@ -78,10 +120,14 @@
   Module.pinbloomFrames = 0;
   Module.pinbloomAfterFrame = function () {
     ++Module.pinbloomFrames;
+    var now = performance.now();
     if (!state.firstFrame) {
       state.firstFrame = true;
+      // Start-up's first frames are slow whatever the pixels (shaders, textures, sounds).
+      pixels.settleUntil = now + 2000;
       if (Module.onFirstFrame) Module.onFirstFrame();
     }
+    watchFrameRate(now);
     if (stamp() !== state.stamp) {
       echoAnalytics(false);
       persist();

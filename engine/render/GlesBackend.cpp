@@ -66,6 +66,7 @@ class GlesBackend final : public RenderBackend {
     void DrawOverlay(const DrawList2D& list) override;
     void EndFrame() override;
     bool ReadPixels(Image& out) override;
+    void SetRenderScale(float scale) override { renderScale_ = std::clamp(scale, 0.1f, 1.0f); }
 
   private:
     GLuint Compile(GLenum type, const char* source);
@@ -75,8 +76,19 @@ class GlesBackend final : public RenderBackend {
     GLuint Upload(const Texture& texture);
     void CreateTarget(glm::ivec2 size);
     void DestroyTarget();
-    void BindTarget() const { gl.BindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_); }
-    void DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2 size);
+    /// True when the scene is drawn smaller than the screen (see PixelBudget).
+    bool Scaled() const { return sceneSize_ != size_; }
+    /// Where the cameras draw: the multisampled target, the scene's own smaller one, or the
+    /// screen-sized one.
+    GLuint SceneTarget() const { return samples_ > 1 ? msaaFbo_ : Scaled() ? sceneFbo_ : resolveFbo_; }
+    /// Where the overlay draws: over the scene at the screen's resolution.
+    GLuint OverlayTarget() const { return Scaled() ? resolveFbo_ : SceneTarget(); }
+    /// Brings a scene drawn smaller up to the screen-sized target, once per frame.
+    void FinishScene();
+    GLuint MakeRenderbuffer(GLenum attachment, GLenum format, glm::ivec2 size, int samples);
+    GLuint MakeColorTexture(glm::ivec2 size);
+    /// Draws `list`, laid out in `logical` pixels, into the `size` pixels from `origin`.
+    void DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2 size, glm::ivec2 logical);
     void EmptyGarbage();
 
     GlesBackendDef def_;
@@ -90,11 +102,15 @@ class GlesBackend final : public RenderBackend {
     GLint uiScreen_ = -1, uiTexture_ = -1;
     GLuint instanceVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, white_ = 0;
 
-    glm::ivec2 size_{0};
+    glm::ivec2 logical_{0};   // the screen's pixels, in which cameras and the overlay place things
+    float renderScale_ = 1;   // of the screen's pixels, how many are drawn
+    glm::ivec2 size_{0};      // the pixels drawn: the overlay and the shown frame
+    glm::ivec2 sceneSize_{0}; // the scene's pixels, at most size_
     int maxSamples_ = 1;
     int samples_ = 1;
-    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0,
-           resolveDepth_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0,
+           resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    bool sceneFinished_ = false;
     bool haveFrame_ = false;
 
     ViewSetup view_;
@@ -246,7 +262,7 @@ glm::ivec2 GlesBackend::drawableSize() const {
         SDL_GL_GetDrawableSize(w, &dw, &dh);
         if (dw > 0 && dh > 0) return {dw, dh};
     }
-    return size_;
+    return logical_;
 }
 
 void GlesBackend::EmptyGarbage() {
@@ -258,51 +274,78 @@ void GlesBackend::EmptyGarbage() {
 }
 
 void GlesBackend::DestroyTarget() {
-    for (GLuint* f : {&msaaFbo_, &resolveFbo_})
+    for (GLuint* f : {&msaaFbo_, &sceneFbo_, &resolveFbo_})
         if (*f) gl.DeleteFramebuffers(1, f), *f = 0;
-    for (GLuint* r : {&msaaColor_, &msaaDepth_, &resolveDepth_})
+    for (GLuint* r : {&msaaColor_, &msaaDepth_, &sceneDepth_, &resolveDepth_})
         if (*r) gl.DeleteRenderbuffers(1, r), *r = 0;
-    if (resolveColor_) gl.DeleteTextures(1, &resolveColor_), resolveColor_ = 0;
+    for (GLuint* t : {&sceneColor_, &resolveColor_})
+        if (*t) gl.DeleteTextures(1, t), *t = 0;
     haveFrame_ = false;
 }
 
-void GlesBackend::CreateTarget(glm::ivec2 size) {
+GLuint GlesBackend::MakeRenderbuffer(GLenum attachment, GLenum format, glm::ivec2 size, int samples) {
+    GLuint rb = 0;
+    gl.GenRenderbuffers(1, &rb);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 1)
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+    else
+        gl.RenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+    return rb;
+}
+
+GLuint GlesBackend::MakeColorTexture(glm::ivec2 size) {
+    GLuint tex = 0;
+    gl.GenTextures(1, &tex);
+    gl.BindTexture(GL_TEXTURE_2D, tex);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    return tex;
+}
+
+void GlesBackend::CreateTarget(glm::ivec2 logical) {
     DestroyTarget();
+    logical_ = logical;
+    const glm::ivec2 size = glm::clamp(glm::ivec2(glm::round(glm::vec2(logical) * renderScale_)), glm::ivec2(1), logical);
     size_ = size;
-    samples_ = std::clamp(def_.msaaSamples, 1, std::max(1, maxSamples_));
+    PixelBudget budget = def_.budget;
+    budget.maxSamples = std::clamp(budget.maxSamples, 1, std::max(1, maxSamples_));
+    const ScenePixels scene = ChooseScenePixels(size, budget);
+    sceneSize_ = scene.size;
+    samples_ = scene.samples;
     if (samples_ > 1) {
         gl.GenFramebuffers(1, &msaaFbo_);
         gl.BindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-        gl.GenRenderbuffers(1, &msaaColor_);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, size.x, size.y);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-        gl.GenRenderbuffers(1, &msaaDepth_);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.x, size.y);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        msaaColor_ = MakeRenderbuffer(GL_COLOR_ATTACHMENT0, GL_RGBA8, sceneSize_, samples_);
+        msaaDepth_ = MakeRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, sceneSize_, samples_);
         if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log::Warning("GL: {}x multisampled target incomplete; drawing without MSAA", samples_);
             DestroyTarget();
             samples_ = 1;
         }
     }
+    if (Scaled()) {
+        // The smaller scene is resolved here and scaled up from here (a multisampled target
+        // cannot be stretched in one blit).
+        gl.GenFramebuffers(1, &sceneFbo_);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        sceneColor_ = MakeColorTexture(sceneSize_);
+        if (samples_ <= 1) sceneDepth_ = MakeRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, sceneSize_, 1);
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            log::Error("GL: scene target {}x{} incomplete", sceneSize_.x, sceneSize_.y);
+    }
     gl.GenFramebuffers(1, &resolveFbo_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    gl.GenTextures(1, &resolveColor_);
-    gl.BindTexture(GL_TEXTURE_2D, resolveColor_);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
-    if (samples_ <= 1) {
-        gl.GenRenderbuffers(1, &resolveDepth_);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
-    }
+    resolveColor_ = MakeColorTexture(size);
+    if (samples_ <= 1 && !Scaled())
+        resolveDepth_ = MakeRenderbuffer(GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, size, 1);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::Error("GL: offscreen target {}x{} incomplete", size.x, size.y);
+    log::Info("GL: {}x{} screen, scene drawn at {}x{} with {}x MSAA", size.x, size.y, sceneSize_.x, sceneSize_.y,
+              samples_);
     ctx_.Check("CreateTarget");
 }
 
@@ -310,10 +353,13 @@ void GlesBackend::BeginFrame(glm::ivec2 size) {
     stats_ = {};
     EmptyGarbage();
     size = glm::max(size, glm::ivec2(1));
-    if (size != size_ || !resolveFbo_) CreateTarget(size);
-    BindTarget();
+    if (size != logical_ || !resolveFbo_ ||
+        glm::clamp(glm::ivec2(glm::round(glm::vec2(size) * renderScale_)), glm::ivec2(1), size) != size_)
+        CreateTarget(size);
+    sceneFinished_ = false;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
     gl.Disable(GL_SCISSOR_TEST);
-    gl.Viewport(0, 0, size_.x, size_.y);
+    gl.Viewport(0, 0, sceneSize_.x, sceneSize_.y);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
     // Opaque alpha from the start: blending keeps it at 1 (sprites, glass) or leaves it alone
@@ -325,10 +371,18 @@ void GlesBackend::BeginFrame(glm::ivec2 size) {
     gl.DepthFunc(GL_LEQUAL);
 }
 
-void GlesBackend::BeginView(const ViewSetup& v) {
-    view_ = v;
-    viewProj_ = v.projection * v.view;
-    BindTarget();
+void GlesBackend::BeginView(const ViewSetup& setup) {
+    view_ = setup;
+    viewProj_ = setup.projection * setup.view;
+    // Cameras place their views in screen pixels; the scene may have fewer.
+    ViewSetup v = setup;
+    if (sceneSize_ != logical_) {
+        const glm::dvec2 k = glm::dvec2(sceneSize_) / glm::dvec2(logical_);
+        const glm::ivec2 lo(glm::round(glm::dvec2(v.viewport.x, v.viewport.y) * k));
+        const glm::ivec2 hi(glm::round(glm::dvec2(v.viewport.x + v.viewport.z, v.viewport.y + v.viewport.w) * k));
+        v.viewport = glm::ivec4(lo, hi - lo);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
     gl.Viewport(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
     gl.Enable(GL_SCISSOR_TEST);
     gl.Scissor(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
@@ -342,7 +396,7 @@ void GlesBackend::BeginView(const ViewSetup& v) {
         gl.Clear(GL_DEPTH_BUFFER_BIT);
         DrawList2D sky;
         sky.Gradient({0, 0, float(v.viewport.z), float(v.viewport.w)}, v.clearColor, v.clearColorTop);
-        DrawList(sky, {v.viewport.x, v.viewport.y}, {v.viewport.z, v.viewport.w});
+        DrawList(sky, {v.viewport.x, v.viewport.y}, {v.viewport.z, v.viewport.w}, {v.viewport.z, v.viewport.w});
         gl.Enable(GL_SCISSOR_TEST);
         gl.Scissor(v.viewport.x, v.viewport.y, v.viewport.z, v.viewport.w);
         break;
@@ -526,8 +580,9 @@ void GlesBackend::DrawInstances(const Mesh& mesh, const Material& material,
     ctx_.Check("DrawInstances");
 }
 
-void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2 size) {
+void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2 size, glm::ivec2 logical) {
     if (list.empty()) return;
+    const glm::vec2 k = glm::vec2(size) / glm::vec2(logical);
     gl.Viewport(origin.x, origin.y, size.x, size.y);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
@@ -535,7 +590,7 @@ void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.UseProgram(uiProgram_);
-    gl.Uniform2f(uiScreen_, float(size.x), float(size.y));
+    gl.Uniform2f(uiScreen_, float(logical.x), float(logical.y));
     gl.Uniform1i(uiTexture_, 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(uiVao_);
@@ -547,8 +602,8 @@ void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2
     for (const auto& b : list.batches()) {
         if (b.clipped) {
             gl.Enable(GL_SCISSOR_TEST);
-            const glm::ivec2 lo = glm::ivec2(glm::floor(b.clip.min())) + origin;
-            const glm::ivec2 hi = glm::ivec2(glm::ceil(b.clip.max())) + origin;
+            const glm::ivec2 lo = glm::ivec2(glm::floor(b.clip.min() * k)) + origin;
+            const glm::ivec2 hi = glm::ivec2(glm::ceil(b.clip.max() * k)) + origin;
             gl.Scissor(lo.x, lo.y, std::max(0, hi.x - lo.x), std::max(0, hi.y - lo.y));
         } else {
             gl.Disable(GL_SCISSOR_TEST);
@@ -568,14 +623,40 @@ void GlesBackend::DrawList(const DrawList2D& list, glm::ivec2 origin, glm::ivec2
     ctx_.Check("DrawList");
 }
 
+void GlesBackend::FinishScene() {
+    if (sceneFinished_) return;
+    sceneFinished_ = true;
+    if (!Scaled()) return;
+    gl.Disable(GL_SCISSOR_TEST);
+    if (samples_ > 1) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+        gl.BlitFramebuffer(0, 0, sceneSize_.x, sceneSize_.y, 0, 0, sceneSize_.x, sceneSize_.y, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        const GLenum discard[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        gl.BindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 2, discard);
+    }
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    gl.BlitFramebuffer(0, 0, sceneSize_.x, sceneSize_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (samples_ <= 1) {
+        const GLenum discard[] = {GL_DEPTH_ATTACHMENT};
+        gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, discard);
+    }
+}
+
 void GlesBackend::DrawOverlay(const DrawList2D& list) {
-    BindTarget();
-    DrawList(list, {0, 0}, size_);
+    FinishScene();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, OverlayTarget());
+    DrawList(list, {0, 0}, size_, logical_);
 }
 
 void GlesBackend::EndFrame() {
+    FinishScene();
     gl.Disable(GL_SCISSOR_TEST);
-    if (samples_ > 1) {
+    if (samples_ > 1 && !Scaled()) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         gl.BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);

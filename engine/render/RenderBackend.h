@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -73,6 +74,10 @@ class RenderBackend {
     virtual void EndFrame() = 0;
     /// The last finished frame, rows from the top; false when there is none.
     virtual bool ReadPixels(Image& out) = 0;
+    /// Draws frames with `scale` (0..1] of the drawable's pixels on each side and shows them
+    /// scaled up; cameras and the overlay still place things in the drawable's pixels. For a
+    /// device that cannot keep its frame rate at full resolution.
+    virtual void SetRenderScale(float scale) { (void)scale; }
 
     /// Calls of the frame being drawn, or of the last one once it ended.
     const Stats& stats() const { return stats_; }
@@ -84,8 +89,26 @@ class RenderBackend {
 /// A backend that makes no GL calls; its drawable is `size` (1080×1920 portrait by default).
 std::unique_ptr<RenderBackend> CreateNullBackend(glm::ivec2 size = {1080, 1920});
 
+/// How many pixels the 3D scene is drawn with. A dense screen (a phone at 3x) has far more
+/// pixels than its GPU can shade smoothly, and they are too small for the difference to show:
+/// the scene is drawn at a lower resolution and scaled up, while the overlay (UI and text) is
+/// drawn at the screen's own resolution on top. Multisampling is on where the budget has room
+/// for all its samples, off elsewhere.
+struct PixelBudget {
+    int64_t scenePixels = 1'000'000;  ///< most pixels of the scene per frame (0: no cap)
+    int64_t sceneSamples = 2'100'000; ///< most samples of the scene per frame (pixels × MSAA)
+    int maxSamples = 4;               ///< samples per pixel when multisampled; 1 turns it off
+};
+
+/// What a frame of `screen` pixels draws its scene with.
+struct ScenePixels {
+    glm::ivec2 size{0};
+    int samples = 1;
+};
+ScenePixels ChooseScenePixels(glm::ivec2 screen, const PixelBudget& budget);
+
 struct GlesBackendDef {
-    int msaaSamples = 4; ///< clamped to what the driver offers; 1 turns it off
+    PixelBudget budget; ///< samples are further clamped to what the driver offers
 };
 
 /// A GLES 3 backend for the context current on this thread (the SDL app makes one). Null, with

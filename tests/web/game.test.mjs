@@ -40,10 +40,16 @@ function watch(page, name, lines = []) {
   return errors;
 }
 
+/** The game's answer; a point comes back in the page's CSS pixels, converted in the same
+ * moment, as the canvas may change its pixel count between frames. */
 async function probe(page, question) {
   return page.evaluate((q) => {
     if (!window.Module || !Module.calledRun) return null;
-    return JSON.parse(Module.ccall('pinbloom_test_probe', 'string', ['string'], [q]));
+    const answer = JSON.parse(Module.ccall('pinbloom_test_probe', 'string', ['string'], [q]));
+    if (!Array.isArray(answer)) return answer;
+    const c = Module.canvas;
+    const r = c.getBoundingClientRect();
+    return [r.left + (answer[0] * r.width) / c.width, r.top + (answer[1] * r.height) / c.height];
   }, question);
 }
 
@@ -58,18 +64,14 @@ async function until(page, question, accept, what, timeoutMs = 30000) {
   assert.fail(`${what}: "${question}" still answered ${JSON.stringify(last)}`);
 }
 
-/** A point the game reported (drawable pixels, y down) in the page's CSS pixels. */
-async function onPage(page, point) {
-  return page.evaluate(([x, y]) => {
-    const c = Module.canvas;
-    const r = c.getBoundingClientRect();
-    return { x: r.left + (x * r.width) / c.width, y: r.top + (y * r.height) / c.height };
-  }, point);
+/** A point the game reported, as the touch and mouse calls take it. */
+function onPage(point) {
+  return { x: point[0], y: point[1] };
 }
 
 async function tapUi(page, name) {
   const at = await until(page, `ui:${name}`, (p) => Array.isArray(p), `the ${name} button to show`);
-  const p = await onPage(page, at);
+  const p = onPage(at);
   await page.touchscreen.tap(p.x, p.y);
 }
 
@@ -102,6 +104,34 @@ async function gameFramesPerSecond(page, ms = 2000) {
   }, ms);
 }
 
+/** A fresh phone (its own profile) at `scale`, the terms accepted and level 1 in play. */
+async function openPhone(url, scale) {
+  const profile = mkdtempSync(join(tmpdir(), `pinbloom-web-${scale}x-`));
+  const context = await chromium.launchPersistentContext(profile, { ...phone, deviceScaleFactor: scale });
+  const page = context.pages()[0] || (await context.newPage());
+  const errors = watch(page, `${scale}x`);
+  await page.goto(url);
+  await until(page, 'status', (s) => s && s.inLevel, 'the first level to load', 60000);
+  await tapUi(page, 'Accept');
+  await until(page, 'active:ConsentDialog/Panel', (a) => a === false, 'the terms to close');
+  return {
+    page, errors,
+    close: async () => {
+      await context.close().catch(() => {});
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Pulls level 1's start pin the way a player does. */
+async function pullStartPin(page) {
+  const pin = await until(page, 'level:#start', Array.isArray, 'the start pin');
+  const a = onPage(await probe(page, 'level:#start/Loop1'));
+  const b = onPage(await probe(page, 'level:#start/Loop2'));
+  const from = onPage(pin);
+  await drag(page, from, { x: from.x + (b.x - a.x) * 0.6, y: from.y + (b.y - a.y) * 0.6 });
+}
+
 describe('Pinbloom in a phone browser', () => {
   let server, profile, context, page, errors;
   const lines = [];
@@ -129,8 +159,11 @@ describe('Pinbloom in a phone browser', () => {
     const seconds = (Date.now() - t0) / 1000;
     console.log(`cold load to the first level: ${seconds.toFixed(2)} s`);
     assert.equal(status.level, 1);
-    // Device pixels, not CSS pixels: the phone's 3x screen is drawn at its own resolution.
-    assert.deepEqual(status.drawable, [390 * 3, 844 * 3]);
+    // Device pixels, not CSS pixels, but no more than the canvas's budget (about 2x of the
+    // phone's 3x, less when frames come slowly), in the page's shape.
+    const [w, h] = status.drawable;
+    assert.ok(w >= 390 && h >= 844 && w * h <= 1400000, `a canvas of ${w}x${h}`);
+    assert.ok(Math.abs(w / h - 390 / 844) < 0.01, `a canvas of ${w}x${h}`);
     assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('done')), true);
     assert.deepEqual(errors, []);
   });
@@ -153,8 +186,8 @@ describe('Pinbloom in a phone browser', () => {
     assert.ok(Array.isArray(loop1) && Array.isArray(loop2), 'the start pin has its two loops');
     // The balls drop first; a player waits for them to settle on the pin.
     await page.waitForTimeout(1200);
-    const from = await onPage(page, pin);
-    const a = await onPage(page, loop1), b = await onPage(page, loop2);
+    const from = onPage(pin);
+    const a = onPage(loop1), b = onPage(loop2);
     const to = { x: from.x + (b.x - a.x) * 0.6, y: from.y + (b.y - a.y) * 0.6 };
     await drag(page, from, to);
     await page.waitForTimeout(400);
@@ -222,7 +255,7 @@ describe('Pinbloom in a phone browser', () => {
       });
       assert.equal(box.h, 800);
       assert.ok(Math.abs(box.w / box.h - 9 / 16) < 0.01, `a 9:16 canvas, not ${box.w}x${box.h}`);
-      const at = await onPage(p, await until(p, 'ui:Accept', Array.isArray, 'the Accept button'));
+      const at = onPage(await until(p, 'ui:Accept', Array.isArray, 'the Accept button'));
       await p.mouse.click(at.x, at.y);
       await until(p, 'active:ConsentDialog/Panel', (a) => a === false, 'the terms to close after the click');
       assert.deepEqual(wideErrors, []);
@@ -303,5 +336,33 @@ describe('Pinbloom in a phone browser', () => {
     assert.equal(status.level, 1, 'a fresh start');
     assert.ok(lines.some((l) => /damaged/.test(l)), 'the console says the store was damaged');
     assert.equal(await until(p, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms again'), true);
+  });
+});
+
+describe('Frame rate on a dense screen', () => {
+  let server;
+  before(async () => { server = await serve(site); });
+  after(async () => { await server?.close().catch(() => {}); });
+
+  test('level 1 plays at device scale 1 and 3 side by side; both frame rates are printed', async () => {
+    // Both phones play at once, so a machine busy with other work slows both alike and the
+    // ratio stays meaningful. Printed, not asserted: timings depend on the machine.
+    const phones = [await openPhone(server.url, 1), await openPhone(server.url, 3)];
+    try {
+      // The balls drop onto the pin first.
+      await phones[1].page.waitForTimeout(1200);
+      await Promise.all(phones.map(({ page }) => pullStartPin(page)));
+      const fps = await Promise.all(phones.map(({ page }) => gameFramesPerSecond(page, 10000)));
+      const [ratio, drawn] = await phones[1].page.evaluate(() => [
+        Module.canvas.width / Module.canvas.getBoundingClientRect().width, Module.pinbloomRenderScale]);
+      console.log(`frame rate over 10 s of level 1: ${fps[0].toFixed(1)} fps at 1x, ${fps[1].toFixed(1)} fps at 3x ` +
+        `(${Math.round((100 * fps[1]) / fps[0])} % of 1x; the 3x canvas has ${ratio.toFixed(2)} pixels per point, ` +
+        `${(ratio * drawn).toFixed(2)} of them drawn)`);
+      await phones[1].page.screenshot({ path: join(shots, 'level1-3x.png') });
+      for (const f of fps) assert.ok(f > 0, 'the game draws frames');
+      for (const { errors } of phones) assert.deepEqual(errors, []);
+    } finally {
+      for (const p of phones) await p.close();
+    }
   });
 });

@@ -23,7 +23,7 @@ class GlTest : public ::testing::Test {
 
     std::unique_ptr<RenderBackend> MakeBackend(int msaa = 4) {
         GlesBackendDef def;
-        def.msaaSamples = msaa;
+        def.budget.maxSamples = msaa;
         return CreateGlesBackend(def);
     }
 

@@ -111,6 +111,57 @@ TEST_F(RenderGl, ReadBackIsUprightAndMatchesWorldToScreen) {
     EXPECT_LT(PixelAt(img, {float(img.width) / 2, float(img.height) / 2}).r, 0.05f);
 }
 
+TEST_F(RenderGl, AScenePastThePixelBudgetIsDrawnSmallerAndTheOverlaySharp) {
+    // A budget of a quarter of the screen: the scene at half width and height, scaled up.
+    const glm::ivec2 screen = app_.drawableSize();
+    GlesBackendDef def;
+    def.budget.scenePixels = int64_t(screen.x) * screen.y / 4;
+    auto backend = CreateGlesBackend(def);
+    ASSERT_TRUE(backend);
+    world_ = std::make_unique<World>();
+    render_ = world_->AddSystem<RenderSystem>(std::move(backend));
+    Camera* cam = AddCamera(glm::vec4(0, 0, 0, 1));
+    auto quad = MakeMesh(meshgen::Quad({1.5f, 1.5f}));
+    const glm::vec3 redAt(-1.5f, 3, 0);
+    AddMesh(*world_->CreateObject("Red"), quad, Material::Unlit(Hex(0xff0000)))->transform().SetPosition(redAt);
+    // One screen pixel wide: drawn at the scene's resolution it would smear over two or more.
+    const float lineX = std::floor(float(screen.x) * 0.75f);
+    render_->OnDrawOverlay.Subscribe([&](DrawList2D& list) {
+        list.Sprite({lineX, 0, 1, float(screen.y)}, nullptr, glm::vec4(1));
+    });
+    const Image img = Frame();
+    ASSERT_EQ(glm::ivec2(img.width, img.height), screen) << "the shown frame keeps the screen's size";
+    const glm::vec4 red = PixelAt(img, glm::vec2(cam->WorldToScreen(redAt)));
+    EXPECT_GT(red.r, 0.9f) << "the scaled-up scene lands where the camera says";
+    EXPECT_LT(red.g, 0.1f);
+    const int row = img.height / 2;
+    EXPECT_GT(img.GetPixel(int(lineX), row).g, 0.95f);
+    EXPECT_LT(img.GetPixel(int(lineX) - 1, row).g, 0.05f);
+    EXPECT_LT(img.GetPixel(int(lineX) + 1, row).g, 0.05f);
+}
+
+TEST_F(RenderGl, ALowerRenderScaleDrawsFewerPixelsOfTheSamePicture) {
+    // Cameras and the overlay keep placing things in the drawable's pixels.
+    const glm::ivec2 screen = app_.drawableSize();
+    render_->backend().SetRenderScale(0.5f);
+    Camera* cam = AddCamera(glm::vec4(0, 0, 0, 1));
+    auto quad = MakeMesh(meshgen::Quad({1.5f, 1.5f}));
+    const glm::vec3 redAt(-1.5f, 3, 0);
+    AddMesh(*world_->CreateObject("Red"), quad, Material::Unlit(Hex(0xff0000)))->transform().SetPosition(redAt);
+    render_->OnDrawOverlay.Subscribe([&](DrawList2D& list) {
+        list.Sprite({0, 0, float(screen.x) / 4, float(screen.y)}, nullptr, glm::vec4(0, 1, 0, 1));
+    });
+    const Image img = Frame();
+    ASSERT_EQ(glm::ivec2(img.width, img.height), (screen + 1) / 2);
+    EXPECT_EQ(render_->viewportSize(), screen);
+    const glm::vec4 red = PixelAt(img, glm::vec2(cam->WorldToScreen(redAt)) * 0.5f);
+    EXPECT_GT(red.r, 0.9f);
+    EXPECT_LT(red.g, 0.1f);
+    // The overlay's left quarter stays a quarter.
+    EXPECT_GT(img.GetPixel(img.width / 4 - 2, img.height / 2).g, 0.9f);
+    EXPECT_LT(img.GetPixel(img.width / 4 + 2, img.height / 2).g, 0.1f);
+}
+
 TEST_F(RenderGl, FrontFacesShowAndBackFacesAreCulled) {
     AddCamera(glm::vec4(0, 0, 0, 1));
     // A box seen from outside shows its lit front; from inside, culling leaves the clear colour.
