@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace game {
 
@@ -155,13 +156,15 @@ void FlowerStand::StartScene() {
             input->OnTutorial.Subscribe([this] { StartTutor(); }, this);
     }
 
-    // Flowers that were on their way or waiting when the game last ended come first, one at a
-    // time: each is in the queue or on a place before the save its arrival makes, so a game
-    // killed among them keeps every one.
-    while (!toBring_.empty()) {
-        const game::LastFlower f = toBring_.front();
-        toBring_.erase(toBring_.begin());
-        Spawn(f.Type, f.Stage, f.Earing, true);
+    // Flowers that were on their way or waiting when the game last ended come first, oldest
+    // first, with one save once all are on their way: the store keeps the record they were read
+    // from until then, so a game killed among them keeps every one.
+    if (!toBring_.empty()) {
+        bringing_ = true;
+        for (const game::LastFlower& f : std::exchange(toBring_, {}))
+            Spawn(f.Type, f.Stage, f.Earing, true);
+        bringing_ = false;
+        SaveStand();
     }
     if (Earing != 0) {
         if (rules_.infoLogs) pb::log::Debug("SPAWNNNN");

@@ -249,6 +249,8 @@ class FlowerStand : public GameScene {
     bool initialised_ = false;
     // Kept flowers read back at start-up that still wait to be brought to the stand.
     std::vector<game::LastFlower> toBring_;
+    // Bringing those: the spawns leave their saves to the one at the end.
+    bool bringing_ = false;
     // The waiting flowers' key: the version the stored record goes with and the newest one.
     WaitingFlowers::Version keyConfirmed_, keyLatest_;
     bool latestSaved_ = true;

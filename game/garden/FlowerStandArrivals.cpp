@@ -93,7 +93,7 @@ void FlowerStand::Spawn(int type, int stage, int earning, bool spawnWithVesk) {
     SetWaitingText();
     if (!rules_.fastBuy) return;
     CheckFastButton();
-    SaveStand();
+    if (!bringing_) SaveStand();
 }
 
 bool FlowerStand::CheckFreePlace() {
