@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# How a new player meets ads and the rating request: pacing.sh CHECK PINBLOOM
+# How a new player meets ads, the rating request and the hint button: pacing.sh CHECK PINBLOOM
 set -uo pipefail
 check="$1"
 pinbloom="$2"
@@ -32,6 +32,11 @@ human-pace)
     for level in $ratings; do
         [ "$level" -ge 10 ] || fail "a rating request after level $level: $line"
     done
+    ;;
+by-hints)
+    # Every shipped level is won by following its hint button alone.
+    out="$("$pinbloom" --headless --data-dir "$data" --check-levels --by-hints 2>/dev/null)" || fail "a level is not won by its hints: $(grep -v ': WIN' <<<"$out")"
+    grep -Eq '^check-levels: ([0-9]+) of \1 level\(s\) won by their hints alone' <<<"$out" || fail "no verdict: $out"
     ;;
 *)
     fail "unknown check $check"
