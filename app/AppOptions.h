@@ -31,6 +31,7 @@ struct AppOptions {
     std::string renderSounds; ///< folder for every sound as WAV; empty: off
     double dailyEvery = 0; ///< with gardenPace: garden minutes between two daily gifts; 0: none
     std::string levelSheet; ///< write the start frame of every level into this PNG
+    std::vector<std::string> plotCurve; ///< the solver's rating lines and the chart PNG to draw them into
     int solveLevel = 0;       ///< search this level's winning plays
     bool solveWrite = false;  ///< and write the best one as its solution
     int solveSamples = 200;   ///< random plays drawn for the difficulty figure

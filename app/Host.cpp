@@ -23,6 +23,7 @@
 #include "game/core/State.h"
 #include "game/flow/PlaingState.h"
 #include "game/services/KitServices.h"
+#include "game/tools/CurvePlot.h"
 #include "game/tools/GardenBot.h"
 #include "game/tools/GardenPace.h"
 #include "game/tools/RenderSounds.h"
@@ -277,6 +278,7 @@ int RunPinbloom(const AppOptions& options, const char* argv0) {
 
     if (!options.renderSounds.empty()) return game::RunRenderSounds(options.renderSounds);
     if (options.printSave) return game::PrintSave(dataDir);
+    if (options.plotCurve.size() == 2) return game::RunCurvePlot(options.plotCurve[0], options.plotCurve[1]);
     if (options.resetSave) return game::ResetSave(dataDir);
 
     pb::log::Info("Pinbloom starting (data {}, language {}{})", dataDir.string(), pb::SystemLanguage(),

@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     auto* check = cli.add_option("--check-levels", checkArgs,
                                  "Replay the recorded solution of each level (all when none given) and exit");
     check->expected(0, -1);
+    cli.add_option("--plot-curve", o.plotCurve,
+                   "Draw the levels' figures (RATINGS: --solve-level output) as a chart into PNG and exit")
+        ->expected(2)
+        ->type_name("RATINGS PNG");
     cli.add_option("--level-sheet", o.levelSheet,
                    "Write the start frame of every level into one PNG (in a window or SDL_VIDEODRIVER=offscreen) and exit");
     cli.add_option("--jitter", o.jitter,

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stb_truetype.h>
@@ -271,6 +272,29 @@ std::vector<uint32_t> Decode(std::string_view utf8) {
 }
 
 } // namespace
+
+void Font::Paint(Image& image, std::string_view utf8, glm::vec2 origin, float size, const glm::vec4& color) const {
+    const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
+    float x = origin.x;
+    uint32_t previous = 0;
+    for (uint32_t cp : Decode(utf8)) {
+        if (previous) x += scale * float(stbtt_GetCodepointKernAdvance(&impl_->info, int(previous), int(cp)));
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&impl_->info, int(cp), &advance, &bearing);
+        int w = 0, h = 0, dx = 0, dy = 0;
+        unsigned char* bitmap = stbtt_GetCodepointBitmapSubpixel(&impl_->info, scale, scale, x - std::floor(x), 0,
+                                                                 int(cp), &w, &h, &dx, &dy);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const int px = int(std::floor(x)) + dx + i, py = int(origin.y) + dy + j;
+                if (px < 0 || py < 0 || px >= image.width || py >= image.height || !bitmap[j * w + i]) continue;
+                image.BlendPixel(px, py, glm::vec4(glm::vec3(color), color.a * float(bitmap[j * w + i]) / 255.0f));
+            }
+        stbtt_FreeBitmap(bitmap, nullptr);
+        x += scale * float(advance);
+        previous = cp;
+    }
+}
 
 std::vector<uint32_t> Font::Missing(std::string_view utf8) const {
     std::vector<uint32_t> missing;

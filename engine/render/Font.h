@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -49,6 +50,9 @@ class Font {
     const Glyph& GetGlyph(uint32_t codepoint);
     /// The characters of `utf8` the font has no glyph for (line breaks aside), in order.
     std::vector<uint32_t> Missing(std::string_view utf8) const;
+    /// Paints one line of text into a CPU picture, its baseline starting at `origin` (pixels from
+    /// the top-left), `size` pixels high: for pictures made without a GPU (charts, reports).
+    void Paint(Image& image, std::string_view utf8, glm::vec2 origin, float size, const glm::vec4& color) const;
     /// The glyph's advance in base pixels, without rasterising it.
     float GlyphAdvance(uint32_t codepoint);
     /// Width of one line of UTF-8 text at `size` (no breaking; trailing spaces count).
