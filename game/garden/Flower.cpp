@@ -286,6 +286,8 @@ void Flower::Arrive(Arrival arrival) {
     }
     SetShadow(true);
     marge = false;
+    if (arrival == Arrival::Vesk)
+        if (FlowerStand* stand = Stand()) stand->CarriedFlowerArrived();
 }
 
 void Flower::HideIfWaiting() {

@@ -108,6 +108,9 @@ class FlowerStand : public GameScene {
     void SpawnWithVesk(int type, int stage, int earing) { Spawn(type, stage, earing, true); }
     bool CheckFreePlace();
     void DropWaitingFlower();
+    /// A flower the carrier brought has arrived: a place freed while it was on its way to the
+    /// queue is its now.
+    void CarriedFlowerArrived();
     void InstantiateBoxFlower(Flower& f);
     void SaveStand();
     /// The stand's save when the game quits (nothing before the stand is set up).
@@ -251,6 +254,8 @@ class FlowerStand : public GameScene {
     std::vector<game::LastFlower> toBring_;
     // Bringing those: the spawns leave their saves to the one at the end.
     bool bringing_ = false;
+    // Places freed while the oldest waiting flower was still being carried to the queue.
+    int dropsOwed_ = 0;
     // The waiting flowers' key: the version the stored record goes with and the newest one.
     WaitingFlowers::Version keyConfirmed_, keyLatest_;
     bool latestSaved_ = true;

@@ -118,6 +118,12 @@ void FlowerStand::DropWaitingFlower() {
         if (PlaceOnFlowerStand* place = Place(i); place && !place->Flower()) free = place;
     if (!free) return;
     Flower* f = it->Get();
+    // Still on its way to the queue: dropped now, its carried move would take it on to the
+    // waiting holder and hide it on the place. It takes the place when it arrives.
+    if (f->marge) {
+        ++dropsOwed_;
+        return;
+    }
     const glm::vec3 at = free->transform().localPosition();
     f->transform().SetLocalPosition(at + glm::vec3(0, 10, 0));
     f->gameObject().SetActive(true);
@@ -125,6 +131,12 @@ void FlowerStand::DropWaitingFlower() {
     LinkPlace(*free, *f);
     waitingFlowers.erase(it);
     if (rules_.queueTextOnDrop) SetWaitingText();
+}
+
+void FlowerStand::CarriedFlowerArrived() {
+    if (dropsOwed_ <= 0) return;
+    --dropsOwed_;
+    DropWaitingFlower();
 }
 
 void FlowerStand::SetWaitingText() {

@@ -109,6 +109,26 @@ TEST(StandJam, TheIdleHintLeadsToTheBasketUntilAFlowerIsThrownAway) {
     EXPECT_EQ(g.stand->tutorFlower.Get(), nullptr) << "once learnt, the hand stays away";
 }
 
+TEST(StandQueueInFlight, AFlowerStillCarriedInIsNotDroppedIntoAFreedPlace) {
+    GardenWorld g;
+    g.Open();
+    for (int i = 0; i < 4; ++i)
+        g.Put(i, i, 0, 5);
+    g.stand->Spawn(0, 3, 77, true); // won: the carrier is still bringing it to the queue
+    g.Step(10);
+    ASSERT_EQ(g.stand->waitingFlowers.size(), 1u);
+    game::Flower* thrown = g.At(1);
+    thrown->transform().SetLocalPosition(g.stand->TrashPoint(g.PlacePosition(1)));
+    thrown->DropFigure();
+    g.StepSeconds(5);
+    game::Flower* f = g.At(1);
+    ASSERT_NE(f, nullptr) << "the carried flower takes the freed place once it has arrived";
+    EXPECT_EQ(f->Earning(), 77);
+    EXPECT_TRUE(f->gameObject().activeInHierarchy()) << "not hidden at the waiting holder";
+    EXPECT_TRUE(f->onPlace);
+    EXPECT_TRUE(g.stand->veskOnPlace);
+}
+
 using GardenScreenRun = GardenRun;
 
 pb::GameObject* JamCard() {
