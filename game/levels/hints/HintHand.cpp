@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/levels/hints/HintArrow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,6 @@ namespace {
 // The finger's two poses in the hand's own space: lifted above the point, pressed on it.
 const glm::vec3 kLifted(0.35f, -0.55f, 0);
 const glm::vec3 kPressed(0.15f, -0.25f, 0);
-constexpr float kHeadLength = 0.5f;
-constexpr float kOutline = 0.09f; // how far the outline stands out around the arrow
-constexpr float kBehind = 0.15f;
-constexpr float kShaftLength = 1.0f; // the shaft mesh's own length
 
 void Shown(const pb::Handle<pb::GameObject>& g, bool on) {
     if (pb::GameObject* o = g.Get(); o && o->activeSelf() != on) o->SetActive(on);
@@ -66,8 +63,9 @@ float HintHand::CycleSeconds(const HintMove& m) const {
 void HintHand::Update() {
     const bool any = !moves_.empty();
     Shown(hand, any);
+    for (size_t i = 0; i < arrows.size(); ++i)
+        if (HintArrow* a = arrows[i].Get()) a->Place(i < moves_.size() ? &moves_[i] : nullptr);
     if (!any) {
-        Shown(arrow, false);
         Shown(ring, false);
         return;
     }
@@ -80,7 +78,6 @@ void HintHand::Update() {
     }
     const HintMove& m = moves_[current_];
     Pose(m, t_, waiting);
-    PlaceArrow(m);
     // The ring closes on the hand as the moment comes; when it is time it is gone.
     Shown(ring, waiting);
     if (pb::GameObject* r = ring.Get(); r && waiting) {
@@ -119,33 +116,6 @@ void HintHand::Pose(const HintMove& m, float t, bool waiting) {
     if (pb::GameObject* f = finger.Get()) f->transform().SetLocalPosition(kLifted + (kPressed - kLifted) * press);
     Shown(ripple, rippling);
     if (pb::GameObject* r = ripple.Get(); r && rippling) r->transform().SetLocalScale(glm::vec3(rippleScale));
-}
-
-void HintHand::PlaceArrow(const HintMove& m) {
-    const glm::vec3 d = m.to - m.from;
-    const float length = glm::length(glm::vec2(d));
-    const bool on = m.drag && length > kHeadLength;
-    Shown(arrow, on);
-    if (!on) return;
-    const glm::vec2 dir = glm::vec2(d) / length;
-    // The meshes point along +y; turned about z onto the drag.
-    const glm::quat turn = glm::angleAxis(std::atan2(dir.y, dir.x) - glm::half_pi<float>(), glm::vec3(0, 0, 1));
-    const float shaftLength = length - kHeadLength;
-    const glm::vec3 start = AtDepth(m.from) + glm::vec3(0, 0, 0.05f);
-    const glm::vec3 mid = start + glm::vec3(dir * (shaftLength * 0.5f), 0);
-    const glm::vec3 tip = start + glm::vec3(dir * (shaftLength + kHeadLength * 0.5f), 0);
-    const glm::vec3 back(0, 0, kBehind);
-    if (pb::GameObject* s = shaft.Get()) {
-        s->transform().SetPositionAndRotation(mid, turn);
-        s->transform().SetLocalScale(glm::vec3(1, shaftLength / kShaftLength, 1));
-    }
-    if (pb::GameObject* s = shaftOutline.Get()) {
-        s->transform().SetPositionAndRotation(mid + back, turn);
-        s->transform().SetLocalScale(glm::vec3(1, (shaftLength + 2 * kOutline) / kShaftLength, 1));
-    }
-    if (pb::GameObject* hd = head.Get()) hd->transform().SetPositionAndRotation(tip, turn);
-    if (pb::GameObject* hd = headOutline.Get())
-        hd->transform().SetPositionAndRotation(tip + back + glm::vec3(dir * (kOutline * 0.3f), 0), turn);
 }
 
 } // namespace game

@@ -11,6 +11,8 @@ class GameObject;
 
 namespace game {
 
+class HintArrow;
+
 /// One move as a hint shows it, in world coordinates: the finger goes down at `from` and, for a
 /// pull or a slide, drags to `to` and rests there `hold` seconds.
 struct HintMove {
@@ -22,20 +24,16 @@ struct HintMove {
 
 /// The hint button's hand at the control to touch (the tutorial hand, which this moves and
 /// presses itself), an arrow along a pull or a slide, and a ring that closes on the hand while
-/// the move must wait. Moves shown together are shown one after the other, again and again.
+/// the move must wait. Moves shown together have their arrows laid at once and the hand shows
+/// them one after the other, again and again.
 class HintHand : public pb::Component {
 public:
     pb::Handle<pb::GameObject> hand;
     /// The tutorial hand's finger and its ripple, which a tap moves.
     pb::Handle<pb::GameObject> finger;
     pb::Handle<pb::GameObject> ripple;
-    pb::Handle<pb::GameObject> arrow;
-    pb::Handle<pb::GameObject> shaft;
-    pb::Handle<pb::GameObject> head;
-    /// Dark copies of the shaft and the head a little larger behind them, so the arrow reads
-    /// on a light board and over a yellow pin alike.
-    pb::Handle<pb::GameObject> shaftOutline;
-    pb::Handle<pb::GameObject> headOutline;
+    /// An arrow for each move shown together (two fingers), all laid at once.
+    std::vector<pb::Handle<HintArrow>> arrows;
     pb::Handle<pb::GameObject> ring;
     /// Scale of the hand.
     float handSize = 1.25f;
@@ -59,7 +57,6 @@ public:
 private:
     float CycleSeconds(const HintMove& m) const;
     void Pose(const HintMove& m, float t, bool waiting);
-    void PlaceArrow(const HintMove& m);
 
     std::vector<HintMove> moves_;
     size_t current_ = 0;

@@ -15,6 +15,7 @@
 #include "game/levels/hints/FingerSlide.h"
 #include "game/levels/hints/FingerTutorial.h"
 #include "game/levels/hints/LevelCaption.h"
+#include "game/levels/hints/HintArrow.h"
 #include "game/levels/hints/HintButton.h"
 #include "game/levels/hints/HintHand.h"
 #include "game/levels/hints/TutorialTrigger.h"
@@ -53,13 +54,14 @@ void RegisterHintTypes() {
         .Field("secondTime", &FingerTutorial::secondTime);
     ComponentSchemas::Register<HintHand>("HintHand")
         .Field("hand", &HintHand::hand)
-        .Field("arrow", &HintHand::arrow)
-        .Field("shaft", &HintHand::shaft)
-        .Field("head", &HintHand::head)
-        .Field("shaftOutline", &HintHand::shaftOutline)
-        .Field("headOutline", &HintHand::headOutline)
+        .Field("arrows", &HintHand::arrows)
         .Field("ring", &HintHand::ring)
         .Field("handSize", &HintHand::handSize);
+    ComponentSchemas::Register<HintArrow>("HintArrow")
+        .Field("shaft", &HintArrow::shaft)
+        .Field("head", &HintArrow::head)
+        .Field("shaftOutline", &HintArrow::shaftOutline)
+        .Field("headOutline", &HintArrow::headOutline);
     ComponentSchemas::Register<HintButton>("HintButton")
         .Field("button", &HintButton::button)
         .Field("badgeFree", &HintButton::badgeFree)

@@ -20,6 +20,7 @@
 #include "game/levels/controls/Vagon.h"
 #include "game/levels/controls/Zaslon.h"
 #include "game/levels/hints/HintAllowance.h"
+#include "game/levels/hints/HintArrow.h"
 #include "game/levels/hints/HintButton.h"
 #include "game/levels/hints/HintGuide.h"
 #include "game/levels/hints/HintHand.h"
@@ -231,9 +232,10 @@ TEST_F(LevelHint, ShowsTheNextMoveOfEveryKindOfControlWhereAFingerMakesIt) {
         const glm::vec2 ab = b - a;
         const float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
         EXPECT_LT(glm::distance(p, a + ab * t), 0.05f) << "the hand is on the move it shows";
-        const pb::GameObject* arrow = hand->arrow.Get();
+        ASSERT_FALSE(hand->arrows.empty());
+        const HintArrow* arrow = hand->arrows.front().Get();
         ASSERT_TRUE(arrow);
-        EXPECT_EQ(arrow->activeSelf(), shown.drag) << "an arrow for a pull or a slide only";
+        EXPECT_EQ(arrow->gameObject().activeSelf(), shown.drag) << "an arrow for a pull or a slide only";
     }
 }
 
@@ -281,6 +283,8 @@ TEST_F(LevelHint, TwoFingerMovesAreShownOneAfterTheOtherAsBothTogether) {
     std::set<size_t> seen;
     for (int i = 0; i < 300; ++i, full.Step()) seen.insert(hand->Current());
     EXPECT_EQ(seen, (std::set<size_t>{0, 1})) << "the hand shows one move, then the other";
+    ASSERT_EQ(hand->arrows.size(), 2u);
+    for (const auto& arrow : hand->arrows) EXPECT_TRUE(arrow && arrow->gameObject().activeSelf()) << "both arrows at once";
 }
 
 TEST_F(LevelHint, TheButtonGivesTodaysHintFreeThenOneForARewardedAdReportedAsHint) {
