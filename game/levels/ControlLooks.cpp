@@ -56,11 +56,10 @@ void SwingGhost::Start() {
         const float a = glm::radians(dir + angle * float(i) / float(kArcDots));
         dots.Append(pb::meshgen::Sphere(0.055f, 8, 6), glm::translate(glm::mat4(1), glm::vec3(r * std::cos(a), r * std::sin(a), 0)));
     }
-    pb::AddMesh(*arc, pb::MakeMesh(std::move(dots)), HintMaterial(glm::vec4(glm::vec3(color), std::min(1.0f, color.a * 1.6f))));
+    pb::AddMesh(*arc, pb::MakeMesh(std::move(dots)), HintMaterial(arcColor));
     arc_ = arc;
     pb::GameObject* head = w.CreateObject("SwingHead", &gameObject());
-    pb::AddMesh(*head, pb::MakeMesh(pb::meshgen::Cone(0.13f, 0.26f, 12)),
-                HintMaterial(glm::vec4(glm::vec3(color), std::min(1.0f, color.a * 1.6f))));
+    pb::AddMesh(*head, pb::MakeMesh(pb::meshgen::Cone(0.13f, 0.26f, 12)), HintMaterial(arcColor));
     head_ = head;
 }
 

@@ -26,6 +26,8 @@ public:
     /// The part's thickness, for its copy.
     float width = 0.2f;
     glm::vec4 color{1, 1, 1, 0.45f};
+    /// The dotted arc and its arrowhead: darker than the copy, so they show on every board.
+    glm::vec4 arcColor{0.29f, 0.35f, 0.48f, 0.75f};
 
     void Start() override;
     void LateUpdate() override;

@@ -133,7 +133,8 @@ void RegisterControls() {
         .Field("reach", &SwingGhost::reach)
         .Field("angle", &SwingGhost::angle)
         .Field("width", &SwingGhost::width)
-        .Colour("color", &SwingGhost::color);
+        .Colour("color", &SwingGhost::color)
+        .Colour("arcColor", &SwingGhost::arcColor);
     ComponentSchemas::Register<IdleBob>("IdleBob")
         .Field("axis", &IdleBob::axis)
         .Field("amplitude", &IdleBob::amplitude)
