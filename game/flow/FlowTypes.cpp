@@ -19,6 +19,7 @@
 #include "game/screens/SettingsUI.h"
 #include "game/screens/StarsUIControl.h"
 #include "game/screens/WinForm.h"
+#include "game/flow/PictureData.h"
 
 namespace game {
 
@@ -29,23 +30,6 @@ using pb::DataValue;
 using pb::LoadContext;
 using pb::MethodArg;
 using pb::TypeRegistry;
-
-/// {"sprite": "rounded", "color": "#FFC83D", "glyph": "★"}; every key optional.
-Picture ReadPicture(const DataValue& v) {
-    if (!v.IsObject()) v.Expected("a picture {\"sprite\", \"color\", \"glyph\"}");
-    Picture p;
-    for (const std::string& key : v.Keys())
-        if (key != "sprite" && key != "color" && key != "glyph") v.Get(key).Fail("is not a picture key (sprite, color, glyph)");
-    if (v.Has("sprite")) p.sprite = v.Get("sprite").AsString();
-    if (v.Has("color")) p.color = v.Get("color").AsColour();
-    if (v.Has("glyph")) p.glyph = v.Get("glyph").AsString();
-    return p;
-}
-
-template <typename T>
-auto PictureField(Picture T::*member) {
-    return [member](T& owner, const DataValue& v, LoadContext&) { owner.*member = ReadPicture(v); };
-}
 
 template <typename T>
 pb::Schema<T>& Form(const std::string& name) {

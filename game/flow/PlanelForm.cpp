@@ -15,17 +15,13 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Key.h"
 #include "game/levels/LevelNumbersFlowers.h"
+#include "game/core/GameServices.h"
 
 #include <algorithm>
 
 namespace game {
 
 namespace {
-
-SaveLoadData* Record() {
-    GameC* game = GameC::Instance();
-    return game ? &game->SaveLoadSystem().Data() : nullptr;
-}
 
 void Save() {
     if (GameC* game = GameC::Instance()) game->SaveLoadSystem().Save();

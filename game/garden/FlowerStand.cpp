@@ -27,11 +27,6 @@ namespace game {
 using garden::Record;
 using garden::SaveRecord;
 
-void garden::PlaySound(SoundCollection clip) {
-    if (GameC* game = GameC::Instance())
-        if (game::SoundManager* sound = game->SoundManager.Get()) sound->Play(clip);
-}
-
 void FlowerStand::Awake() {
     AddGardenResources(world());
     // Phones end a game by sending it to the background: the stand keeps its moment then.

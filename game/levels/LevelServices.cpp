@@ -16,19 +16,9 @@ BallGameScene* CurrentScene() {
     return controller ? controller->BallGameScene.Get() : nullptr;
 }
 
-SaveLoadData* Record() {
-    GameC* controller = GameC::Instance();
-    return controller ? &controller->SaveLoadSystem().Data() : nullptr;
-}
-
 int CurrentLevel() {
     GameC* controller = GameC::Instance();
     return controller ? controller->Level() : 1;
-}
-
-void PlaySound(SoundCollection clip) {
-    if (GameC* controller = GameC::Instance())
-        if (SoundManager* sound = controller->SoundManager.Get()) sound->Play(clip);
 }
 
 void PlayEffect(EffectsCollection effect, glm::vec3 position, pb::GameObject* parent) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/core/GameServices.h"
 #include "game/core/SoundIds.h"
 
 #include <functional>
@@ -20,12 +21,11 @@ struct SaveLoadData;
 namespace levels {
 
 BallGameScene* CurrentScene();
-/// The saved record; null without a controller.
-SaveLoadData* Record();
+using game::Record;
 /// The player's level number (1 without a controller).
 int CurrentLevel();
 
-void PlaySound(SoundCollection clip);
+using game::PlaySound;
 void PlayEffect(EffectsCollection effect, glm::vec3 position, pb::GameObject* parent);
 void HapticLight();
 void HapticWarning();

@@ -18,6 +18,7 @@
 #include "game/screens/DailyReward.h"
 #include "game/screens/MetaForm.h"
 #include "game/services/AdsHelper.h"
+#include "game/core/GameServices.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -53,11 +54,6 @@ void ShowPart(pb::GameObject* cell, const char* name, bool shown) {
 void Tint(pb::GameObject* cell, const char* name, uint32_t rgb) {
     if (pb::UiImage* image = name ? Part<pb::UiImage>(cell, name) : cell->GetComponent<pb::UiImage>())
         image->color = pb::Hex(rgb);
-}
-
-void PlaySound(SoundCollection clip) {
-    GameC* game = GameC::Instance();
-    if (SoundManager* sounds = game ? game->SoundManager.Get() : nullptr) sounds->Play(clip);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "game/screens/StageProgress.h"
 #include "game/screens/Tutor3.h"
 #include "game/screens/Tutorial.h"
+#include "game/flow/PictureData.h"
 
 #include <variant>
 
@@ -48,27 +49,6 @@ int IntArg(const MethodArg& a) {
     if (const int* i = std::get_if<int>(&a)) return *i;
     if (const float* f = std::get_if<float>(&a)) return static_cast<int>(*f);
     return 0;
-}
-
-/// {"sprite": "rounded", "color": "#5BC85B", "glyph": "★"}; every key optional.
-Picture ReadPicture(const DataValue& v) {
-    if (!v.IsObject()) v.Expected("a picture {\"sprite\", \"color\", \"glyph\"}");
-    Picture p;
-    for (const std::string& key : v.Keys())
-        if (key != "sprite" && key != "color" && key != "glyph")
-            v.Get(key).Fail("is not a picture key (sprite, color, glyph)");
-    if (v.Has("sprite")) p.sprite = v.Get("sprite").AsString();
-    if (v.Has("color")) p.color = v.Get("color").AsColour();
-    if (v.Has("glyph")) p.glyph = v.Get("glyph").AsString();
-    return p;
-}
-
-std::vector<Picture> ReadPictures(const DataValue& v) {
-    if (!v.IsArray()) v.Expected("an array of pictures");
-    std::vector<Picture> out;
-    for (size_t i = 0; i < v.Size(); ++i)
-        out.push_back(ReadPicture(v.At(i)));
-    return out;
 }
 
 std::vector<int> ReadInts(const DataValue& v) {
@@ -183,8 +163,8 @@ void RegisterShop() {
         .Field("buttonOn", &Shop::buttonOn)
         .Field("buttonOff", &Shop::buttonOff)
         .Field("textOpenStage", &Shop::textOpenStage)
-        .Custom("green", [](Shop& s, const DataValue& v, LoadContext&) { s.green = ReadPicture(v); })
-        .Custom("gray", [](Shop& s, const DataValue& v, LoadContext&) { s.gray = ReadPicture(v); });
+        .Custom("green", PictureField(&Shop::green))
+        .Custom("gray", PictureField(&Shop::gray));
     ComponentSchemas::Register<ShopPanel>("ShopPanel")
         .Field("locked", &ShopPanel::locked)
         .Field("buyButton", &ShopPanel::buyButton)
@@ -251,7 +231,7 @@ void RegisterProgress() {
         .Custom("StartSceneIcon", [](StageProgress& s, const DataValue& v,
                                      LoadContext&) { s.StartSceneIcon = ReadPictures(v); })
         .Custom("ReadyIcon",
-                [](StageProgress& s, const DataValue& v, LoadContext&) { s.ReadyIcon = ReadPicture(v); });
+                PictureField(&StageProgress::ReadyIcon));
     auto& r = TypeRegistry::Get();
     r.RegisterMethod<ProgressBar>("ProgressBar", "Reset", &ProgressBar::Reset);
     r.RegisterMethod<StageProgress>("StageProgress", "Reset", &StageProgress::Reset);

@@ -13,6 +13,7 @@
 #include "game/garden/FlowerStand.h"
 #include "game/garden/ShopPanels.h"
 #include "game/screens/ShopPanel.h"
+#include "game/core/GameServices.h"
 
 namespace game {
 
@@ -29,11 +30,6 @@ constexpr TabText kTabTexts[Shop::kTabs] = {
     {pb::N_("-ROSE-"), pb::N_("This flower will unlock on level 6")},
     {pb::N_("-CALLA-"), pb::N_("This flower will unlock on level 9")},
 };
-
-SaveLoadData* Record() {
-    GameC* game = GameC::Instance();
-    return game ? &game->SaveLoadSystem().Data() : nullptr;
-}
 
 template <typename T> T* At(const std::vector<pb::Handle<T>>& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;

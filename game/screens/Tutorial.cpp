@@ -6,6 +6,7 @@
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
 #include "game/screens/Tutor3.h"
+#include "game/core/GameServices.h"
 
 namespace game {
 
@@ -21,11 +22,6 @@ const char* TriggerOf(TutorialMode mode) {
         break;
     }
     return "Tap";
-}
-
-SaveLoadData* Record() {
-    GameC* game = GameC::Instance();
-    return game ? &game->SaveLoadSystem().Data() : nullptr;
 }
 
 } // namespace
