@@ -78,7 +78,8 @@ void RegisterResultScreens() {
         .Field("RewardFlower", &WinForm::RewardFlower)
         .Field("RewardCoins", &WinForm::RewardCoins)
         .Field("RewardCoinsText", &WinForm::RewardCoinsText)
-        .Field("RewardKey", &WinForm::RewardKey);
+        .Field("RewardKey", &WinForm::RewardKey)
+        .Field("NextStar", &WinForm::NextStar);
     Form<LoseForm>("LoseForm").Field("noVideo", &LoseForm::noVideo);
     ComponentSchemas::Register<AnimatedStarsUIControl>("AnimatedStarsUIControl")
         .Field("animator", &AnimatedStarsUIControl::animator)

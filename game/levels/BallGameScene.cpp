@@ -49,12 +49,21 @@ int BallGameScene::BallsToWin() const {
     return static_cast<int>(std::ceil(WinScores[0] * static_cast<float>(maxBalls)));
 }
 
-int BallGameScene::Stars() const {
-    const float r = WinRate();
-    if (r < WinScores[0]) return 0;
-    if (r < WinScores[1]) return 1;
-    if (r < WinScores[2]) return 2;
+int BallGameScene::Stars() const { return StarsFor(Box ? Box->Count : 0, maxBalls, WinScores); }
+
+int BallGameScene::StarsFor(int inPot, int total, const std::array<float, 3>& winScores) {
+    const float r = total > 0 ? static_cast<float>(inPot) / static_cast<float>(total) : 0.0f;
+    if (r < winScores[0]) return 0;
+    if (r < winScores[1]) return 1;
+    if (r < winScores[2]) return 2;
     return 3;
+}
+
+int BallGameScene::BallsForStars(int stars, int total, const std::array<float, 3>& winScores) {
+    // Counted, not computed from the shares: the float rounding is then the star rule's own.
+    for (int k = 0; k <= total; ++k)
+        if (StarsFor(k, total, winScores) >= stars) return k;
+    return total + 1;
 }
 
 void BallGameScene::Init() {

@@ -81,6 +81,10 @@ public:
     float WinRate() const;
     int BallsToWin() const;
     int Stars() const;
+    /// The star rule: the stars `inPot` of `total` wins under `winScores`.
+    static int StarsFor(int inPot, int total, const std::array<float, 3>& winScores);
+    /// The fewest of `total` in the pot that win at least `stars` stars (total + 1 when none do).
+    static int BallsForStars(int stars, int total, const std::array<float, 3>& winScores);
 
     void Init() override;
     void StartScene() override;

@@ -1,5 +1,6 @@
 #include "game/screens/WinForm.h"
 
+#include "engine/core/Translate.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiImage.h"
@@ -37,6 +38,18 @@ float BackOut(float t) {
 
 } // namespace
 
+std::string NextStarLine(int inPot, int total, const std::array<float, 3>& winScores) {
+    const int stars = BallGameScene::StarsFor(inPot, total, winScores);
+    if (stars < 1 || stars >= 3) return {};
+    const int needed = BallGameScene::BallsForStars(stars + 1, total, winScores);
+    if (needed > total) return {};
+    const int reached = BallGameScene::StarsFor(needed, total, winScores);
+    // TRANSLATORS: on the win card under the stars: balls in the pot, the level's balls, and how many the next star needs.
+    if (reached >= 3) return pb::TrFormat("{} of {} in the pot — {} for three stars", inPot, total, needed);
+    // TRANSLATORS: as above, when one star was won.
+    return pb::TrFormat("{} of {} in the pot — {} for two stars", inPot, total, needed);
+}
+
 void WinForm::ShowInternal() {
     ButtonUIForm::ShowInternal();
     starsLanded_ = false;
@@ -53,6 +66,7 @@ void WinForm::ShowInternal() {
         stars->gameObject().SetActive(false);
     }
     if (pb::GameObject* back = StarsBack.Get()) back->SetActive(false);
+    if (pb::UiText* line = NextStar.Get()) line->gameObject().SetActive(false);
     for (auto& effect : Effects)
         if (ConfettiEffect* e = effect.Get()) e->Play();
     StartRoutine(ShowStars());
@@ -93,6 +107,11 @@ pb::Routine WinForm::ShowStars() {
     GameC* game = GameC::Instance();
     const BallGameScene* scene = game ? game->BallGameScene.Get() : nullptr;
     stars->SetStars(scene ? scene->Stars() : 0);
+    if (pb::UiText* line = NextStar.Get()) {
+        const game::Box* pot = scene ? scene->Box.Get() : nullptr;
+        line->text = scene && pot ? NextStarLine(pot->Count, scene->maxBalls, scene->WinScores) : std::string();
+        line->gameObject().SetActive(!line->text.empty());
+    }
     pb::Handle<AnimatedStarsUIControl> row(stars);
     pb::Until popped{[row] {
         const AnimatedStarsUIControl* r = row.Get();

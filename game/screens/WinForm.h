@@ -2,7 +2,9 @@
 #include "engine/core/Handle.h"
 #include "game/flow/ButtonUIForm.h"
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace pb {
@@ -20,6 +22,12 @@ class ConfettiEffect;
 /// level onward, home or into a replay. The card comes in a beat after the screen (the win is
 /// felt first) and shows what the level earned: the flower it grew, and coins or a key where
 /// the level gives them.
+/// What the next star needs, in the player's language ("17 of 20 in the pot — 18 for three
+/// stars"), for `inPot` of `total` under the level's `winScores`; empty when the stars are all
+/// won (or none, which is no win). When the count for the next star also wins the one after,
+/// the line names the higher.
+std::string NextStarLine(int inPot, int total, const std::array<float, 3>& winScores);
+
 class WinForm : public ButtonUIForm {
 public:
     pb::Handle<AnimatedStarsUIControl> Stars;
@@ -35,6 +43,8 @@ public:
     pb::Handle<pb::GameObject> RewardCoins;
     pb::Handle<pb::UiText> RewardCoinsText;
     pb::Handle<pb::GameObject> RewardKey;
+    /// The line under the stars that says what the next star needs; hidden at three stars.
+    pb::Handle<pb::UiText> NextStar;
 
     static constexpr float kStarsBackDelay = 1.2f;
     static constexpr float kStarsDelay = 0.5f;

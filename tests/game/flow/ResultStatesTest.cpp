@@ -207,3 +207,32 @@ TEST(WinCard, ConfettiFliesBehindTheCardAndItsButtons) {
     ASSERT_GE(card, 0);
     EXPECT_LT(confetti, card) << "the UI draws siblings in order: confetti first, the card over it";
 }
+
+TEST(WinCard, SaysUnderTheStarsWhatTheNextStarNeeds) {
+    struct Case {
+        int inPot, total, stars;
+        const char* line; // "" hides it
+    };
+    for (const Case c : {Case{15, 20, 1, "15 of 20 in the pot — 17 for two stars"},
+                         Case{17, 20, 2, "17 of 20 in the pot — 18 for three stars"},
+                         Case{18, 20, 3, ""}, Case{20, 20, 3, ""},
+                         // 11 of 12 is past both higher thresholds: the line names the stars it wins.
+                         Case{9, 12, 1, "9 of 12 in the pot — 11 for three stars"},
+                         // A big ball counts 15: the counts are the pot's, not the balls'.
+                         Case{26, 34, 1, "26 of 34 in the pot — 29 for two stars"}}) {
+        SCOPED_TRACE(std::to_string(c.inPot) + " of " + std::to_string(c.total));
+        FlowWorld w;
+        w.game->SetLevel(4);
+        w.AddPlayedLevel(c.inPot, c.total);
+        w.panel->Show();
+        State::Start<WinState>();
+        pb::UiText* line = w.win->NextStar.Get();
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->gameObject().activeSelf()) << "the line comes with the stars";
+        w.StepSeconds(WinForm::kStarsBackDelay + WinForm::kStarsDelay + 1.5f);
+        EXPECT_EQ(w.win->Stars->State(), c.stars);
+        EXPECT_EQ(line->text, c.line);
+        EXPECT_EQ(line->gameObject().activeSelf(), *c.line != '\0');
+    }
+    EXPECT_EQ(NextStarLine(14, 20, {0.75f, 0.85f, 0.9f}), "") << "no stars is no win: nothing to say";
+}

@@ -300,6 +300,13 @@ TEST_F(LayoutOverlap, NoScreenLaysWidgetsOverEachOther) {
              if (win) v.push_back(win->StarsBack.Get());
              if (win) v.push_back(win->RewardCoins.Get());
              if (win) v.push_back(win->RewardKey.Get());
+             // The next star's line at its widest: three-figure counts, the longer wording.
+             if (win && win->NextStar) {
+                 const std::string two = game::NextStarLine(101, 120, {0.75f, 0.85f, 0.95f});
+                 const std::string three = game::NextStarLine(108, 120, {0.75f, 0.85f, 0.95f});
+                 win->NextStar->text = two.size() > three.size() ? two : three;
+                 v.push_back(&win->NextStar->gameObject());
+             }
              return v;
          }},
         {"lose", [](game::MenuUI& m) { return std::vector<GameObject*>{Obj(m.LoseForm)}; }},
