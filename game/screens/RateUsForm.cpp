@@ -1,6 +1,8 @@
 #include "game/screens/RateUsForm.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UiRect.h"
 #include "engine/scene/World.h"
 #include "game/core/GameC.h"
 #include "game/core/Saturate.h"
@@ -9,6 +11,8 @@
 #include "game/services/KitServices.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -44,6 +48,33 @@ void RateUsForm::Show() {
         return;
     }
     Present();
+}
+
+void RateUsForm::ShowInternal() {
+    UIForm::ShowInternal();
+    StartRoutine(Rise());
+}
+
+pb::Routine RateUsForm::Rise() {
+    // The sheet and its shadow start a sheet's height lower and come up with a small overshoot.
+    // Their places are read once, as authored: a rise cut short never moves them for good.
+    if (rest_.empty())
+        for (const char* name : {"Shadow", "Card"})
+            if (pb::GameObject* g = gameObject().Find(name))
+                if (auto* r = g->GetComponent<pb::UiRect>()) rest_.emplace_back(r, r->anchoredPosition.y);
+    constexpr float kDrop = 700;
+    for (float t = 0; t < kRiseSeconds; t += world().clock().deltaTime()) {
+        const float u = t / kRiseSeconds - 1;
+        const float eased = 1 + 2.2f * u * u * u + 1.2f * u * u; // 0 at the start, a little past 1, then 1
+        Place(kDrop * (1 - eased));
+        co_await pb::NextFrame{};
+    }
+    Place(0);
+}
+
+void RateUsForm::Place(float drop) {
+    for (auto& [rect, y] : rest_)
+        if (pb::UiRect* r = rect.Get()) r->anchoredPosition.y = y - drop;
 }
 
 void RateUsForm::Present() {

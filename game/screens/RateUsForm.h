@@ -1,8 +1,15 @@
 #pragma once
 #include <cstdint>
+#include "engine/routine/Routine.h"
 #include "game/flow/UIForm.h"
 
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace pb {
+class UiRect;
+}
 
 namespace game {
 
@@ -23,6 +30,10 @@ public:
     RateUsSettings settings;
 
     void Show() override;
+    /// The sheet rises from the bottom edge into its place.
+    void ShowInternal() override;
+    /// Seconds the sheet takes to rise.
+    static constexpr float kRiseSeconds = 0.3f;
     /// Opens the store page, remembers the rating and closes.
     void Rate();
 
@@ -30,8 +41,12 @@ public:
     int64_t NowSeconds() const;
 
 private:
+    pb::Routine Rise();
+    /// Puts the sheet `drop` canvas units below its place.
+    void Place(float drop);
     bool Allowed() const;
     void Present();
+    std::vector<std::pair<pb::Handle<pb::UiRect>, float>> rest_;
 };
 
 } // namespace game
