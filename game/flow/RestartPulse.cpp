@@ -57,14 +57,14 @@ void RestartPulse::Begin() {
     if (!label_) {
         pb::GameObject* g = world().CreateObject("StuckLabel", &gameObject());
         auto* r = g->AddComponent<pb::UiRect>();
-        // Below the button, reading from its left edge into the board's top corner.
+        // Below the button, from its left edge, in the corner the level's title leaves free.
         r->anchorMin = r->anchorMax = glm::vec2(0, 0);
         r->pivot = glm::vec2(0, 1);
-        r->sizeDelta = glm::vec2(430, 76);
-        r->anchoredPosition = glm::vec2(-8, -14);
+        r->sizeDelta = glm::vec2(290, 64);
+        r->anchoredPosition = glm::vec2(-12, -10);
         auto* t = g->AddComponent<pb::UiText>();
         t->text = kLabel;
-        t->fontSize = 52;
+        t->fontSize = 44;
         t->bold = true;
         t->color = glm::vec4(1);
         t->outlineColor = glm::vec4(0.18f, 0.23f, 0.35f, 1);

@@ -116,7 +116,7 @@ StallWatch::Resting& StallWatch::Entry(Ball& ball) {
     const pb::Handle<Ball> h(&ball);
     for (Resting& r : balls_)
         if (r.ball == h) return r;
-    balls_.push_back(Resting{h, ball.transform().position(), 0});
+    balls_.push_back(Resting{h, ball.transform().position(), 0, ball.transform().position()});
     return balls_.back();
 }
 
@@ -143,6 +143,18 @@ void StallWatch::Tick(BallGameScene& scene, float dt, bool touched) {
         return;
     }
     std::erase_if(balls_, [](const Resting& r) { return !r.ball; });
+    if (pulsing_) {
+        // Once asked, the restart stays asked for until the level really moves on: a ball leaves
+        // the spot it had (or the level) — not for a shiver in the pile.
+        bool movedOn = scene.ActiveBalls.size() != pulseBalls_;
+        for (const Resting& r : balls_)
+            if (const Ball* ball = r.ball.Get(); ball && glm::distance(ball->transform().position(), r.pulseAt) > kMovedOn)
+                movedOn = true;
+        if (!movedOn) return;
+        SetPulse(false);
+        rest_ = 0;
+        nudgedThisRest_ = false;
+    }
     bool resting = true;
     for (const auto& h : scene.ActiveBalls)
         if (Ball* ball = h.Get()) resting = AtRest(Entry(*ball)) && resting;
@@ -169,7 +181,12 @@ void StallWatch::Tick(BallGameScene& scene, float dt, bool touched) {
         bool stranded = false;
         for (const auto& h : scene.ActiveBalls)
             if (const Ball* ball = h.Get(); ball && SupportOf(scene, *ball) == Support::Board) stranded = true;
-        if (stranded) SetPulse(true);
+        if (stranded) {
+            for (Resting& r : balls_)
+                if (const Ball* ball = r.ball.Get()) r.pulseAt = ball->transform().position();
+            pulseBalls_ = scene.ActiveBalls.size();
+            SetPulse(true);
+        }
     }
 }
 
@@ -206,6 +223,7 @@ void StallWatch::Nudge(const BallGameScene& scene) {
 void StallWatch::SetPulse(bool on) {
     if (on == pulsing_) return;
     pulsing_ = on;
+    if (on) pb::log::Info("stall: the balls stay stranded; the restart button asks to be pressed");
     GameC* game = GameC::Instance();
     MenuUI* menu = game ? game->MenuUI() : nullptr;
     if (menu) RestartPulse::Show(*menu, on);

@@ -15,7 +15,7 @@ class GameElement;
 /// corner, arched over a gap, piled on a ledge): once every ball in play has rested for
 /// `kNudgeAfter` seconds of play, the balls that rest on fixed pieces of the board get a small
 /// nudge; after `kPulseAfter` seconds at rest (the nudge's stir included) with no touch the
-/// level panel's restart button pulses while balls stay stranded. Balls that rest on a control the player can still work (a closed pin, a switch, a
+/// level panel's restart button pulses until the level moves on (a ball leaves its spot). Balls that rest on a control the player can still work (a closed pin, a switch, a
 /// magnet's reach) wait for the player and are never moved: the level's rules stay as they are.
 class StallWatch {
 public:
@@ -29,6 +29,8 @@ public:
     /// For this long after a nudge the balls it stirred still count as resting: a nudge that
     /// frees nothing does not put off the restart.
     static constexpr float kNudgeSettle = 2;
+    /// A ball this far from where it rested when the restart was asked for: the level moves on.
+    static constexpr float kMovedOn = 0.5f;
     /// The nudge: a velocity change sideways (off the corner it sits on) and up.
     static constexpr float kNudgeSide = 1.4f;
     static constexpr float kNudgeUp = 1.2f;
@@ -62,6 +64,7 @@ private:
         pb::Handle<Ball> ball;
         glm::vec3 anchor{0.0f};
         int nudged = 0;
+        glm::vec3 pulseAt{0.0f};
     };
     bool AtRest(Resting& r) const;
     Resting& Entry(Ball& ball);
@@ -74,6 +77,7 @@ private:
     bool nudgedThisRest_ = false;
     float sinceNudge_ = 0;
     bool pulsing_ = false;
+    size_t pulseBalls_ = 0;
     int nudges_ = 0;
 };
 
