@@ -1,10 +1,13 @@
 #include "engine/core/DateTime.h"
 #include "engine/data/StorageSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiText.h"
 #include "game/flow/MenuUI.h"
 #include "game/garden/Flower.h"
+#include "game/garden/FlowerBox.h"
+#include "game/garden/GardenStateHooks.h"
 #include "game/garden/FlowerStand.h"
 #include "game/screens/DailyCalendar.h"
 #include "game/screens/DailyReward.h"
@@ -188,6 +191,14 @@ TEST_F(DailyRewardTest, TheSeventhDayGivesASkinNotWonYetThenAGiftBox) {
     TapClaim();
     ASSERT_NE(w.places[0]->Flower(), nullptr);
     EXPECT_EQ(w.places[0]->Flower()->Type(), -1) << "a gift box drops on the first free place";
+    // A box listens on a list shared by every world; this world's box leaves it before the
+    // world goes, so no later test in this process meets it.
+    std::vector<game::FlowerBox*> boxes;
+    w.stand->gameObject().GetComponentsInChildren(boxes, true);
+    ASSERT_FALSE(boxes.empty());
+    for (game::FlowerBox* box : boxes)
+        game::OpenFlowerBox::OnBoxOpen.UnsubscribeOwner(box);
+    EXPECT_EQ(game::OpenFlowerBox::OnBoxOpen.Count(), 0u);
 }
 
 // The key structure of a JSON text: the saved record's form, without its values.
