@@ -127,7 +127,8 @@ void DaylyForm::Refresh(bool claimedNow) {
         Tint(cell, "Face", today ? 0xFFF1BF : done ? 0xEEF8EA : 0xFFFDF8);
         cell->transform().SetLocalScale(glm::vec3(1));
     }
-    if (pb::Button* x2 = claimX2Button.Get()) {
+    // Right after a claim the buttons stay where they were (greyed) until the card closes.
+    if (pb::Button* x2 = claimX2Button.Get(); x2 && !claimedNow) {
         // A skin comes once: there is nothing to double.
         const DailyReward::Offer offer = reward->OfferFor(calendar.next, rate);
         x2->gameObject().SetActive(due && !(offer.kind == DailyGift::Kind::Skin && offer.skin >= 0));
