@@ -102,6 +102,12 @@ TEST_F(RateUs, OverAWinComesOnlyOnceTheStarsHaveLandedAndBelowThemAndTheRewards)
     }
     ASSERT_TRUE(w.win->Rewards);
     EXPECT_FALSE(Overlap(sheet, OnScreen(*w.win->Rewards.Get()))) << "the sheet covers what the level earned";
+    // Nor the lines that go with them: the next star's count and the cheer under the reward.
+    for (const char* line : {"NextStar", "Cheer"}) {
+        const pb::GameObject* g = w.win->Card->Find(line);
+        if (!g || !g->activeInHierarchy()) continue;
+        EXPECT_FALSE(Overlap(sheet, OnScreen(*g))) << "the sheet covers " << line;
+    }
 }
 
 TEST_F(RateUs, AWinScreenLeftBeforeTheStarsTakesTheRequestWithIt) {
