@@ -3,6 +3,8 @@
 #include "game/levels/Ball.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/BoardLook.h"
+#include "game/levels/ControlLooks.h"
+#include "engine/core/MathUtil.h"
 #include "game/levels/LevelShapes.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
@@ -76,4 +78,30 @@ TEST(BoardOpenings, ABallThatLeftTheBoardFallsTowardsTheViewerAndOneInsideStaysI
     w.StepSeconds(0.5f);
     EXPECT_LT(out->transform().position().z, -1.0f) << "the lost ball stays in the board's plane";
     EXPECT_NEAR(in->transform().position().z, 0.0f, 1e-4f);
+}
+
+TEST(SwingGhost, ShowsWhereATapSendsThePartAndTheWayBackAndHidesWhileItMoves) {
+    LevelTestWorld w;
+    pb::GameObject* control = w.world.CreateObject("Switch", w.root);
+    pb::GameObject* pivot = w.world.CreateObject("Handle", control);
+    SwingGhost* ghost = control->AddComponent<SwingGhost>();
+    ghost->pivot = pivot;
+    ghost->angle = 60;
+    w.Step(2);
+    pb::GameObject* copy = control->Find("SwingGhost");
+    ASSERT_NE(copy, nullptr);
+    struct Case {
+        float partAt;
+        bool shown;
+        float ghostAt;
+    };
+    // At rest it points to the swung place; part way it hides; swung, it points back to rest.
+    for (const Case c : {Case{0, true, 60}, Case{30, false, 60}, Case{60, true, 0}, Case{0, true, 60}}) {
+        pivot->transform().SetLocalRotation(pb::EulerToQuat({0, 0, c.partAt}));
+        w.Step();
+        EXPECT_EQ(copy->activeSelf(), c.shown) << "part at " << c.partAt;
+        if (c.shown) {
+            EXPECT_NEAR(SwingGhost::AngleOf(copy->transform().localRotation()), c.ghostAt, 0.5f) << "part at " << c.partAt;
+        }
+    }
 }
