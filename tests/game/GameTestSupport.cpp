@@ -1,6 +1,7 @@
 #include "tests/game/GameTestSupport.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/DateTime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/StorageSystem.h"
@@ -10,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/State.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +42,20 @@ std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& f
 std::filesystem::path ContentRoot() {
     const char* source = std::getenv("PINBLOOM_SOURCE_DIR");
     return std::filesystem::path(source ? source : PINBLOOM_SOURCE_DIR_FALLBACK) / "content";
+}
+
+void StepFrames(pb::World& world, pb::FakeDateTimeSource& clock, float dt, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        clock.Advance(pb::TimeSpan::FromSeconds(dt));
+        world.Frame(dt);
+    }
+}
+
+void EndRun(std::unique_ptr<pb::World>& world) {
+    if (world)
+        if (auto* storage = world->GetSystem<pb::StorageSystem>()) storage->store().Flush();
+    world.reset();
+    game::State::Reset();
 }
 
 std::unique_ptr<pb::World> HeadlessGameWorld() {

@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace pb {
+class FakeDateTimeSource;
 class World;
-}
+} // namespace pb
 
 namespace gametest {
 
@@ -34,5 +35,10 @@ std::filesystem::path ContentRoot();
 /// a silent audio device, the null renderer with drawing off, storage) and the physics layer
 /// names given to the scene loader: what SetUpGame expects.
 std::unique_ptr<pb::World> HeadlessGameWorld();
+
+/// Frames of `dt` seconds, the fake local clock moving alike.
+void StepFrames(pb::World& world, pb::FakeDateTimeSource& clock, float dt, int frames);
+/// Ends a game run the way the app ends one: the store flushed, the world gone, no state left.
+void EndRun(std::unique_ptr<pb::World>& world);
 
 } // namespace gametest

@@ -1,17 +1,12 @@
 #include "engine/platform/HttpHead.h"
+#include "tests/support/LocalHttpServer.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace pb;
@@ -19,106 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Binds 127.0.0.1 on a port the system picks; returns the socket or -1.
-int BindLoopback(uint16_t* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    *port = ntohs(addr.sin_port);
-    return fd;
-}
-
-// A one-purpose HTTP server on its own thread: answers with a fixed status line, hangs up
-// without answering, or holds the connection open and never answers.
-class TestServer {
-public:
-    enum class Mode { Answer, HangUp, Silent };
-
-    explicit TestServer(Mode mode, std::string statusLine = "200 OK", std::string extraHeaders = "")
-        : mode_(mode), statusLine_(std::move(statusLine)), extraHeaders_(std::move(extraHeaders)) {
-        listen_ = BindLoopback(&port_);
-        ok_ = listen_ >= 0 && ::listen(listen_, 8) == 0 && ::pipe(wake_) == 0;
-        if (ok_) thread_ = std::thread([this] { Run(); });
-    }
-
-    ~TestServer() {
-        if (thread_.joinable()) {
-            const char byte = 0;
-            (void)!::write(wake_[1], &byte, 1);
-            thread_.join();
-        }
-        for (int fd : {listen_, wake_[0], wake_[1]})
-            if (fd >= 0) ::close(fd);
-    }
-
-    bool ok() const { return ok_; }
-    std::string Url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-    std::vector<std::string> RequestLines() const {
-        std::lock_guard lock(mutex_);
-        return requestLines_;
-    }
-
-private:
-    // Waits for `fd` to become readable; false when the server is told to stop.
-    bool WaitReadable(int fd) const {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        while (::poll(fds, 2, -1) < 0) {
-        }
-        return !(fds[1].revents & POLLIN);
-    }
-
-    void Run() {
-        std::vector<int> held;
-        while (WaitReadable(listen_)) {
-            const int client = ::accept(listen_, nullptr, nullptr);
-            if (client < 0) continue;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos && WaitReadable(client)) {
-                const ssize_t n = ::read(client, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, size_t(n));
-            }
-            {
-                std::lock_guard lock(mutex_);
-                requestLines_.push_back(request.substr(0, request.find("\r\n")));
-            }
-            if (mode_ == Mode::Silent) {
-                held.push_back(client);
-                continue;
-            }
-            if (mode_ == Mode::Answer) {
-                const std::string reply = "HTTP/1.1 " + statusLine_ + "\r\n" + extraHeaders_ +
-                                          "Content-Length: 0\r\nConnection: close\r\n\r\n";
-                (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-            }
-            ::close(client);
-        }
-        for (int fd : held)
-            ::close(fd);
-    }
-
-    Mode mode_;
-    std::string statusLine_;
-    std::string extraHeaders_;
-    int listen_ = -1;
-    int wake_[2] = {-1, -1};
-    uint16_t port_ = 0;
-    bool ok_ = false;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> requestLines_;
-};
+using TestServer = pb::test::LocalHttpServer;
 
 // Polls like the frame loop until `done` holds; the deadline only stops a broken build
 // from hanging the run.
@@ -163,16 +59,13 @@ TEST(HttpHead, ReportsTheServersStatus) {
 }
 
 TEST(HttpHead, RefusedConnectionReportsZero) {
-    uint16_t port = 0;
-    // Bound but not listening: the port stays ours and every connection is refused.
-    const int fd = BindLoopback(&port);
-    ASSERT_GE(fd, 0);
+    const pb::test::RefusingPort refusing;
+    ASSERT_TRUE(refusing.ok());
     HttpHeadClient client;
     int status = kNoAnswer;
-    client.Head("http://127.0.0.1:" + std::to_string(port) + "/", 10.0, [&](int s) { status = s; });
+    client.Head(refusing.Url(), 10.0, [&](int s) { status = s; });
     EXPECT_TRUE(PollUntil(client, [&] { return status != kNoAnswer; }));
     EXPECT_EQ(status, 0);
-    ::close(fd);
 }
 
 TEST(HttpHead, SilentServerTimesOutWithZero) {

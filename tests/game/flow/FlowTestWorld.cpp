@@ -1,5 +1,7 @@
 #include "tests/game/flow/FlowTestWorld.h"
 
+#include "tests/game/GameTestSupport.h"
+
 #include "engine/bind/EngineTypes.h"
 #include "engine/core/DateTime.h"
 #include "engine/data/SceneLoader.h"
@@ -98,24 +100,14 @@ void FlowWorld::Build() {
     menu->Init();
 }
 
-void FlowWorld::Teardown() {
-    if (world)
-        if (auto* storage = world->GetSystem<pb::StorageSystem>()) storage->store().Flush();
-    world.reset();
-    game::State::Reset();
-}
+void FlowWorld::Teardown() { gametest::EndRun(world); }
 
 void FlowWorld::Restart() {
     Teardown();
     Build();
 }
 
-void FlowWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        clock->Advance(pb::TimeSpan::FromSeconds(kDt));
-        world->Frame(kDt);
-    }
-}
+void FlowWorld::Step(int frames) { gametest::StepFrames(*world, *clock, kDt, frames); }
 
 void FlowWorld::StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
 

@@ -1,6 +1,5 @@
 #include "tests/game/garden/GardenTestWorld.h"
 
-#include "tests/support/RecordingAudioDevice.h"
 
 #include "engine/anim/AnimationAssets.h"
 #include "engine/anim/AnimationSystem.h"
@@ -28,6 +27,7 @@
 #include "game/garden/FlowerStand.h"
 #include "game/garden/GardenTypes.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/RecordedSounds.h"
 
 #include <stdexcept>
 #include <unistd.h>
@@ -35,11 +35,6 @@
 namespace gardentest {
 
 namespace {
-
-using RecordingDevice = pbtest::RecordingAudioDevice;
-
-std::map<pb::ClipId, int> g_starts;
-std::map<int, pb::ClipId> g_clipOf;
 
 template <typename T> T* Form(pb::World& world, const char* name, pb::GameObject* parent) {
     return world.CreateObject(name, parent)->AddComponent<T>();
@@ -77,25 +72,10 @@ GardenWorld::GardenWorld(std::unique_ptr<pb::RenderBackend> backend) {
     world.AddSystem<pb::UiSystem>();
     if (render) world.AddSystem<pb::UiRenderBridge>();
     world.AddSystem<pb::AnimationSystem>();
-    auto device = std::make_unique<RecordingDevice>();
-    g_starts.clear();
-    device->starts = &g_starts;
-    auto* audio = world.AddSystem<pb::AudioSystem>(std::move(device));
-
     pb::GameObject* managers = world.CreateObject("Managers");
     controller = managers->AddComponent<TestController>();
     controller->SaveLoadSystem().ClearAll();
-    auto* sound = managers->AddComponent<game::SoundManager>();
-    pb::AudioClipData blip;
-    blip.samples.assign(441, 0.1f);
-    for (int i = 0; i < int(game::SoundCollection::Count); ++i) {
-        auto* src =
-            world.CreateObject("Sound" + std::to_string(i), managers)->AddComponent<pb::AudioSource>();
-        src->clip = audio->AddClip("s" + std::to_string(i), blip);
-        g_clipOf[i] = src->clip;
-        sound->Clips.emplace_back(src);
-    }
-    controller->SoundManager = sound;
+    controller->SoundManager = gametest::AddRecordedSounds(world, *managers);
     controller->InputController = managers->AddComponent<game::InputController>();
     pb::GameObject* home = world.CreateObject("CameraHome");
     home->transform().SetPosition(glm::vec3(0, 0, -20));
@@ -193,9 +173,6 @@ void GardenWorld::Drag(glm::vec3 from, glm::vec3 to, int moveFrames) {
     Step(2);
 }
 
-int GardenWorld::Plays(game::SoundCollection clip) const {
-    auto it = g_starts.find(g_clipOf[int(clip)]);
-    return it == g_starts.end() ? 0 : it->second;
-}
+int GardenWorld::Plays(game::SoundCollection clip) const { return gametest::RecordedPlays(clip); }
 
 } // namespace gardentest

@@ -32,7 +32,7 @@
 #include "game/tools/LevelPlay.h"
 #include "tests/game/flow/FlowTestWorld.h"
 #include "tests/game/flow/FullGameWorld.h"
-#include "tests/game/services/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -169,7 +169,7 @@ protected:
         return false;
     }
 
-    game::test::RefusingPort offline;
+    pb::test::RefusingPort offline;
     fullgame::FullGameWorld full;
     std::function<bool()> frame;
     BallGameScene* scene = nullptr;

@@ -1,6 +1,6 @@
 #include "tests/game/levels/LevelTestWorld.h"
 
-#include "tests/support/RecordingAudioDevice.h"
+#include "tests/game/RecordedSounds.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -36,11 +36,6 @@ namespace {
 const char* kEffectNames[] = {"FireExplosion", "SmokePuffs", "SmokePuff1", "SmokePuff2", "SmokePuff3",
                               "SmokePuff4",    "SmokePuff5", "HitLeaves",  "FairyDust",  "LightGlow",
                               "MagicAura",     "WinFallingLeaves", "SmokePuffGround"};
-
-using RecordingDevice = pbtest::RecordingAudioDevice;
-
-std::map<pb::ClipId, int> g_starts;
-std::map<int, pb::ClipId> g_clipOf;
 
 void WriteFile(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
@@ -83,25 +78,10 @@ LevelTestWorld::LevelTestWorld() {
     world.AddSystem<pb::StorageSystem>()->store().Open((content_ / "store.db").string());
     physics = world.AddSystem<pb::PhysicsWorld>();
     input = world.AddSystem<pb::InputSystem>();
-    auto device = std::make_unique<RecordingDevice>();
-    g_starts.clear();
-    device->starts = &g_starts;
-    auto* audio = world.AddSystem<pb::AudioSystem>(std::move(device));
-
     pb::GameObject* managers = world.CreateObject("Managers");
     controller = managers->AddComponent<TestController>();
     controller->SaveLoadSystem().ClearAll();
-    auto* sound = managers->AddComponent<game::SoundManager>();
-    pb::AudioClipData blip;
-    blip.samples.assign(441, 0.1f);
-    for (int i = 0; i < int(game::SoundCollection::Count); ++i) {
-        pb::GameObject* s = world.CreateObject("Sound" + std::to_string(i), managers);
-        auto* src = s->AddComponent<pb::AudioSource>();
-        src->clip = audio->AddClip("s" + std::to_string(i), blip);
-        g_clipOf[i] = src->clip;
-        sound->Clips.emplace_back(src);
-    }
-    controller->SoundManager = sound;
+    controller->SoundManager = gametest::AddRecordedSounds(world, *managers);
     auto* effects = managers->AddComponent<game::EffectsManager>();
     for (const char* name : kEffectNames) effects->Effects.emplace_back(std::string("templates/fx/") + name + ".json");
     controller->EffectsManager = effects;
@@ -138,10 +118,7 @@ void LevelTestWorld::Step(int frames) {
 
 void LevelTestWorld::StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
 
-int LevelTestWorld::Plays(game::SoundCollection clip) const {
-    auto it = g_starts.find(g_clipOf[int(clip)]);
-    return it == g_starts.end() ? 0 : it->second;
-}
+int LevelTestWorld::Plays(game::SoundCollection clip) const { return gametest::RecordedPlays(clip); }
 
 int LevelTestWorld::Effects(game::EffectsCollection effect) const {
     return int(world.FindAllWithTag(std::string("FX_") + kEffectNames[int(effect)]).size());

@@ -1,5 +1,7 @@
 #include "tests/game/screens/ScreenTestWorld.h"
 
+#include "tests/game/GameTestSupport.h"
+
 #include "engine/anim/AnimationAssets.h"
 #include "engine/bind/EngineTypes.h"
 #include "engine/core/DateTime.h"
@@ -174,12 +176,7 @@ void ScreenWorld::Build() {
     Step();
 }
 
-void ScreenWorld::Teardown() {
-    if (world)
-        if (auto* storage = world->GetSystem<pb::StorageSystem>()) storage->store().Flush();
-    world.reset();
-    game::State::Reset();
-}
+void ScreenWorld::Teardown() { gametest::EndRun(world); }
 
 void ScreenWorld::Restart() {
     Teardown();
@@ -191,12 +188,7 @@ void ScreenWorld::Restart(pb::TimeSpan later) {
     Restart();
 }
 
-void ScreenWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        clock->Advance(pb::TimeSpan::FromSeconds(kDt));
-        world->Frame(kDt);
-    }
-}
+void ScreenWorld::Step(int frames) { gametest::StepFrames(*world, *clock, kDt, frames); }
 
 void ScreenWorld::StepSeconds(float seconds) {
     Step(static_cast<int>(seconds / kDt + 0.5f));

@@ -38,7 +38,7 @@ TEST_F(Ads, InterstitialAfterTheIntervalIsShownAndReported) {
 }
 
 TEST_F(Ads, ReportsSayConnectionZeroWhenTheCheckFails) {
-    game::test::RefusingPort offline;
+    pb::test::RefusingPort offline;
     ASSERT_TRUE(offline.ok());
     Start(game::test::AdSetup{.checkUrl = offline.Url()});
     ads->ShowInterstitial();

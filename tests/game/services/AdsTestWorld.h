@@ -1,6 +1,6 @@
 #pragma once
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/services/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -52,7 +52,7 @@ class AdsWorld : public ::testing::Test {
     bool ShowingAd() const;
 
     gametest::TempDir dir;
-    LocalHttpServer checkServer{200};
+    pb::test::LocalHttpServer checkServer{200};
     std::unique_ptr<pb::World> world;
     std::shared_ptr<pb::FakeDateTimeSource> clock;
     KitServices* kits = nullptr;

@@ -1,6 +1,6 @@
 #include "engine/scene/World.h"
 #include "game/services/AdsHelper.h"
-#include "tests/game/services/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using game::test::LocalHttpServer;
-using game::test::RefusingPort;
+using pb::test::LocalHttpServer;
+using pb::test::RefusingPort;
 
 namespace {
 

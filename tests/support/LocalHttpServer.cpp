@@ -1,4 +1,4 @@
-#include "tests/game/services/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace game::test {
+namespace pb::test {
 
 namespace {
 
@@ -27,28 +27,26 @@ int BindLoopback(uint16_t* port) {
     return fd;
 }
 
-std::string LoopbackUrl(uint16_t port) {
-    return "http://127.0.0.1:" + std::to_string(port) + "/";
+std::string LoopbackUrl(uint16_t port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
-const char* Reason(int status) {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 404:
-        return "Not Found";
-    default:
-        return "Status";
-    }
+std::string StatusLine(int status) {
+    const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Status";
+    return std::to_string(status) + " " + reason;
 }
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(int status, bool holdAnswers) : status_(status), hold_(holdAnswers) {
+LocalHttpServer::LocalHttpServer(Mode mode, std::string statusLine, std::string extraHeaders)
+    : mode_(mode), statusLine_(std::move(statusLine)), extraHeaders_(std::move(extraHeaders)) {
     listen_ = BindLoopback(&port_);
     ok_ = listen_ >= 0 && ::listen(listen_, 16) == 0 && ::pipe(wake_) == 0;
     if (ok_) thread_ = std::thread([this] { Run(); });
 }
+
+LocalHttpServer::LocalHttpServer(int status, bool holdAnswers)
+    : LocalHttpServer(holdAnswers ? Mode::Silent : Mode::Answer, StatusLine(status)) {}
 
 LocalHttpServer::~LocalHttpServer() {
     if (thread_.joinable()) {
@@ -60,15 +58,14 @@ LocalHttpServer::~LocalHttpServer() {
         if (fd >= 0) ::close(fd);
 }
 
-std::string LocalHttpServer::Url() const {
-    return LoopbackUrl(port_);
-}
+std::string LocalHttpServer::Url(const std::string& path) const { return LoopbackUrl(port_, path); }
 
 std::vector<std::string> LocalHttpServer::RequestLines() const {
     std::lock_guard lock(mutex_);
     return requestLines_;
 }
 
+// Waits for `fd` to become readable; false when the server is told to stop.
 bool LocalHttpServer::WaitReadable(int fd) const {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0) {
@@ -92,13 +89,15 @@ void LocalHttpServer::Run() {
             std::lock_guard lock(mutex_);
             requestLines_.push_back(request.substr(0, request.find("\r\n")));
         }
-        if (hold_) {
+        if (mode_ == Mode::Silent) {
             held.push_back(client);
             continue;
         }
-        const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " " + Reason(status_) +
-                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        if (mode_ == Mode::Answer) {
+            const std::string reply = "HTTP/1.1 " + statusLine_ + "\r\n" + extraHeaders_ +
+                                      "Content-Length: 0\r\nConnection: close\r\n\r\n";
+            (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
         ::close(client);
     }
     for (int fd : held)
@@ -114,8 +113,6 @@ RefusingPort::~RefusingPort() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string RefusingPort::Url() const {
-    return LoopbackUrl(port_);
-}
+std::string RefusingPort::Url() const { return LoopbackUrl(port_, "/"); }
 
-} // namespace game::test
+} // namespace pb::test
