@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace game {
@@ -57,7 +58,7 @@ const std::array<BoardStyle, 4>& Styles() {
         {"hazard", pb::Hex(0x56606E), pb::Hex(0x9AA6B4), pb::Hex(0xFFC629), pb::Hex(0xE8452C),
          pb::Hex(0xE4ECF4, 0x5A / 255.0f), 0.4f, 0.08f, BoardStyle::Props::HazardBand},
         {"night", pb::Hex(0x3A2D6E), pb::Hex(0x9486D6), pb::Hex(0xFF7AC8), pb::Hex(0x7AF0FF),
-         pb::Hex(0xEEE8FF, 0x60 / 255.0f), 0.34f, 0.9f, BoardStyle::Props::Lamps},
+         pb::Hex(0xEEE8FF, 0x60 / 255.0f), 0.34f, 0.62f, BoardStyle::Props::Lamps},
     }};
     return styles;
 }
@@ -130,7 +131,23 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
         trim.Append(pb::meshgen::Sphere(r, 14, 8), At(at - glm::vec3(0, 0, depth * 0.5f), glm::vec3(1, 1, 0.55f)), colour);
     };
     const float corner = std::max(s.corner, w * 0.5f);
-    // Top and bottom run between the rounded corners; the sides are cut where the glass opens.
+    // A board with round corners bends its frame round them; the others meet square.
+    const float bend = corner > w * 1.2f ? corner : 0.0f;
+    if (bend > 0)
+        for (const float sx : {-1.0f, 1.0f})
+            for (const float sy : {-1.0f, 1.0f}) {
+                const glm::vec3 centre(sx * (x - bend), sy > 0 ? yTop - bend : yBottom + bend, z);
+                constexpr int kPieces = 14;
+                for (int i = 0; i < kPieces; ++i) {
+                    const float a = glm::radians(90.0f * (float(i) + 0.5f) / kPieces);
+                    const glm::vec3 along(sx * std::cos(a), sy * std::sin(a), 0);
+                    glm::mat4 m = glm::translate(glm::mat4(1), centre + along * bend);
+                    m = glm::rotate(m, std::atan2(along.y, along.x) + glm::half_pi<float>(), glm::vec3(0, 0, 1));
+                    rails.Append(pb::meshgen::RoundedBox(glm::vec3(bend * 1.5708f / kPieces * 1.1f, w, depth), 0.02f, 1), m,
+                                 s.frame);
+                }
+            }
+    // Top and bottom run between the corners; the sides are cut where the glass opens.
     if (s.props == BoardStyle::Props::HazardBand) {
         // Warning blocks along the top: this board's balls meet spikes, fire and bombs.
         const int blocks = 14;
@@ -141,14 +158,14 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
                          i % 2 ? pb::Hex(0x2A2E36) : s.trim);
         }
     } else {
-        rail(glm::vec3(-x, yTop, z), glm::vec3(x, yTop, z), s.frame);
+        rail(glm::vec3(-x + bend, yTop, z), glm::vec3(x - bend, yTop, z), s.frame);
     }
-    rail(glm::vec3(-x, yBottom, z), glm::vec3(x, yBottom, z), s.frame);
+    rail(glm::vec3(-x + bend, yBottom, z), glm::vec3(x - bend, yBottom, z), s.frame);
     for (const float side : {-1.0f, 1.0f}) {
         std::vector<glm::vec2> open;
         for (const BoardOpening& o : openings_)
             if (o.side == side) open.emplace_back(o.low - boardY, o.high - boardY);
-        float from = yBottom;
+        float from = yBottom + bend;
         auto piece = [&](float a, float b) {
             if (b - a > 0.05f) rail(glm::vec3(side * x, a, z), glm::vec3(side * x, b, z), s.frame);
         };
@@ -171,7 +188,7 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
             }
             from = o.y;
         }
-        piece(from, yTop);
+        piece(from, yTop - bend);
     }
     // Props that tell the family at a glance.
     if (s.props == BoardStyle::Props::Bolts || s.props == BoardStyle::Props::HazardBand) {
@@ -201,7 +218,8 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
         pb::MeshData lamps;
         const std::array<glm::vec4, 3> colours{pb::Hex(0xFF7AC8), pb::Hex(0x7AF0FF), pb::Hex(0xFFE27A)};
         int n = 0;
-        for (float lx = -x + 0.6f; lx <= x - 0.6f + 0.01f; lx += (2 * x - 1.2f) / 9, ++n)
+        const float inset = std::max(0.6f, bend);
+        for (float lx = -x + inset; lx <= x - inset + 0.01f; lx += (2 * x - 2 * inset) / 9, ++n)
             lamps.Append(pb::meshgen::Sphere(0.13f, 12, 8), At(glm::vec3(lx, yTop, z - depth * 0.5f)), colours[size_t(n) % 3]);
         for (const float sx : {-1.0f, 1.0f})
             for (float y = yTop - 2.0f; y > yBottom + 1.0f; y -= 2.6f, ++n) {
