@@ -314,6 +314,29 @@ TEST_F(HazardTest, ATeleportDrawsABallInAndThrowsItOutAlongTheExitHeadingAtTenKe
     EXPECT_EQ(ball->sr->gameObject().activeSelf(), skinned);
 }
 
+// The pull starts in a trigger hook: its first step is taken there, the next one a frame later,
+// so a ball never moves two steps in the frame it entered.
+TEST_F(HazardTest, ATeleportPullsABallOneStepAFrameFromTheFrameItEnters) {
+    w.physics->SetGravity(glm::vec3(0));
+    Teleport* tp = Trigger<Teleport>({0, 0, 0}, {1, 1.2f, 1});
+    tp->exit = Object("Exit", {3, 2, 0});
+    Ball* ball = w.AddBall({0.2f, 0.5f, 0});
+    Play();
+    const float step = Teleport::kPull * LevelTestWorld::kDt;
+    glm::vec3 last = ball->transform().position();
+    int pulls = 0;
+    for (int i = 0; i < 30; ++i) {
+        w.Step();
+        const glm::vec3 now = ball->transform().position();
+        const float moved = glm::distance(now, last);
+        if (moved > 1.0f) break; // out of the exit
+        EXPECT_LE(moved, step + 1e-4f) << "frame " << i;
+        pulls += moved > step * 0.5f;
+        last = now;
+    }
+    EXPECT_GT(pulls, 5);
+}
+
 TEST_F(HazardTest, BallsDestroyedWhileATeleportOrAPipeHoldsThemEndTheirRoutinesQuietly) {
     w.physics->SetGravity(glm::vec3(0));
     Teleport* tp = Trigger<Teleport>({0, 0, 0}, {1, 2.2f, 1});
