@@ -1,8 +1,5 @@
 #include "game/GameSetup.h"
 
-#include "engine/input/InputSystem.h"
-#include "game/levels/controls/FingerPick.h"
-
 #include "engine/anim/AnimationAssets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bind/EngineTypes.h"
@@ -10,6 +7,7 @@
 #include "engine/data/KeyValueStore.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/StorageSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 #include "game/core/CoreTypes.h"
 #include "game/core/GameBackground.h"
@@ -28,6 +26,7 @@
 #include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
 #include "game/core/Localization.h"
+#include "game/levels/controls/FingerPick.h"
 
 #include <cstdio>
 #include <utility>

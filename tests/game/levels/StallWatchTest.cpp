@@ -1,10 +1,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/StallWatch.h"
 #include "game/levels/controls/Pin.h"
+#include "game/levels/hazards/Water.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +120,29 @@ TEST_F(Stall, MovingBallsAreNotAtRest) {
     EXPECT_LT(watch().restSeconds(), 1.0f);
     EXPECT_EQ(scene.ActiveBalls.size(), 2u);
     EXPECT_GT(rider->transform().position().y, -0.5f) << "the rider fell off the platform";
+}
+
+TEST_F(Stall, ABallAtRestInStillWaterIsNudgedLikeOneOnTheBoardAndNeverGivenUp) {
+    // Water is no control: a ball that came to rest on a still pool (pieces held in place) in a
+    // closed cup is stranded like one on the glass.
+    w.AddWall({0, -0.6f, 0}, {2.4f, 0.2f, 1});
+    w.AddWall({-1.1f, 0.2f, 0}, {0.2f, 1.8f, 1});
+    w.AddWall({1.1f, 0.2f, 0}, {0.2f, 1.8f, 1});
+    for (float x = -0.88f; x <= 0.89f; x += 0.22f) {
+        pb::GameObject* g = w.world.CreateObject("Water", w.root);
+        g->transform().SetPosition({x, -0.39f, 0});
+        g->SetLayer(4);
+        g->AddComponent<pb::Rigidbody>()->SetConstraints(pb::RigidbodyConstraints::FreezeAll);
+        g->AddComponent<pb::SphereCollider>(0.11f);
+        w.scene->Waters.emplace_back(g->AddComponent<Water>());
+    }
+    Ball* ball = w.AddBall({0.05f, 0.2f, 0});
+    Start();
+    Play(1.0f);
+    EXPECT_EQ(StallWatch::SupportOf(scene, *ball), StallWatch::Support::Board);
+    Play(StallWatch::kNudgeAfter + 0.5f);
+    EXPECT_EQ(watch().nudges(), 1);
+    Play(StallWatch::kPulseAfter + 1.0f);
+    EXPECT_TRUE(watch().pulsing());
+    EXPECT_EQ(scene.ActiveBalls.size(), 1u);
 }
