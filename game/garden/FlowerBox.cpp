@@ -88,6 +88,13 @@ void FlowerBox::ReplacementFlowerBox(pb::Animator& opened) {
     f->Pop();
 }
 
+void FlowerBox::OnEnable() {
+    // Closing the garden ends the fall's routine; left as it was, the box would hang in the air
+    // over its place for good.
+    if (onPlace) return;
+    if (PlaceOnFlowerStand* pfs = placeOnFlowerStand.Get()) MoveOnPlace(pfs->transform().position());
+}
+
 void FlowerBox::OnDestroy() {
     OpenFlowerBox::OnBoxOpen.UnsubscribeOwner(this);
 }

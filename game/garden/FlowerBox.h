@@ -45,6 +45,8 @@ class FlowerBox : public AnimatedGameElement {
 
     void OnPointerDown(const pb::PointerEvent& e) override;
     void OnDestroy() override;
+    /// A fall cut short by the garden closing goes on when the garden shows again.
+    void OnEnable() override;
 
   private:
     pb::Routine MoveBoxOnPlace(glm::vec3 vec, std::function<void(bool)> done);

@@ -129,6 +129,22 @@ TEST(StandQueueInFlight, AFlowerStillCarriedInIsNotDroppedIntoAFreedPlace) {
     EXPECT_TRUE(g.stand->veskOnPlace);
 }
 
+TEST(StandBoxes, AGiftBoxCutShortInItsFallLandsWhenTheGardenShowsAgain) {
+    GardenWorld g;
+    g.Open();
+    g.stand->Spawn(1, 2, 9, false);
+    g.Step(3);
+    game::FlowerBox* box = g.world.FindComponent<game::FlowerBox>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->onPlace);
+    // The garden closes mid-fall (a level is played) and shows again.
+    g.stand->gameObject().SetActive(false);
+    g.stand->gameObject().SetActive(true);
+    g.StepSeconds(1);
+    EXPECT_TRUE(box->onPlace);
+    EXPECT_EQ(box->transform().position(), g.PlacePosition(0));
+}
+
 using GardenScreenRun = GardenRun;
 
 pb::GameObject* JamCard() {
