@@ -5,6 +5,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -268,14 +269,18 @@ void BoardLook::LateUpdate() {
     // The top of the water in every column, and how many pieces lie just under it (a pool,
     // not a drop falling through).
     const float t = float(world().clock().time());
-    std::array<float, kColumns> top;
-    std::array<int, kColumns> near{};
+    std::array<float, kColumns> top, bottom;
+    std::array<int, kColumns> near{}, count{};
     top.fill(-1e9f);
+    bottom.fill(1e9f);
     auto column = [](float x) { return std::clamp(int((x + kPaneHalfWidth) / kColumn), 0, kColumns - 1); };
     for (const auto& h : scene->Waters)
         if (const Water* w = h.Get(); w && w->gameObject().activeInHierarchy()) {
             const glm::vec3 p = w->transform().position();
-            top[size_t(column(p.x))] = std::max(top[size_t(column(p.x))], p.y);
+            const size_t c = size_t(column(p.x));
+            top[c] = std::max(top[c], p.y);
+            bottom[c] = std::min(bottom[c], p.y);
+            ++count[c];
         }
     for (const auto& h : scene->Waters)
         if (const Water* w = h.Get(); w && w->gameObject().activeInHierarchy()) {
@@ -303,6 +308,44 @@ void BoardLook::LateUpdate() {
             g->SetLayer(kWaterLayer);
             pb::AddMesh(*g, mesh, material)->sortingOrder = 5;
             surface_.emplace_back(g);
+        }
+    }
+    // A few bubbles rise through the deepest part of the pool.
+    if (!bubbles_) {
+        pb::GameObject* g = world().CreateObject("WaterBubbles", &gameObject());
+        g->SetLayer(kWaterLayer);
+        auto* ps = g->AddComponent<pb::ParticleSystem>();
+        ps->sortingOrder = 6;
+        ps->def.burstCount = 0;
+        ps->def.rate = 5;
+        ps->def.loop = true;
+        ps->def.speedMin = 0.5f;
+        ps->def.speedMax = 0.8f;
+        ps->def.coneAngle = 10;
+        ps->def.spawnRadius = 0.3f;
+        ps->def.startSize = 0.12f;
+        ps->def.endSize = 0.17f;
+        ps->def.colorOverLife = {glm::vec4(1, 1, 1, 0), glm::vec4(1, 1, 1, 0.75f), glm::vec4(1, 1, 1, 0)};
+        ps->def.gravity = glm::vec3(0);
+        ps->def.drag = 0;
+        ps->def.maxParticles = 24;
+        ps->def.seed = 11;
+        bubbles_ = g;
+    }
+    int deepest = -1;
+    for (int i = 0; i < kColumns; ++i)
+        if (near[size_t(i)] >= 3 && (deepest < 0 || count[size_t(i)] > count[size_t(deepest)])) deepest = i;
+    if (pb::GameObject* g = bubbles_.Get()) {
+        const bool deep = deepest >= 0 && top[size_t(deepest)] - bottom[size_t(deepest)] > 0.6f;
+        if (g->activeSelf() != deep) g->SetActive(deep);
+        if (deep) {
+            const size_t c = size_t(deepest);
+            g->transform().SetPosition(glm::vec3(-kPaneHalfWidth + (float(c) + 0.5f) * kColumn, bottom[c] + 0.1f, -0.4f));
+            if (auto* ps = g->GetComponent<pb::ParticleSystem>()) {
+                // They burst at the surface, never above it.
+                ps->def.lifetimeMax = std::clamp((top[c] - bottom[c]) / ps->def.speedMax, 0.3f, 2.5f);
+                ps->def.lifetimeMin = ps->def.lifetimeMax * 0.7f;
+            }
         }
     }
     for (int i = 0; i < kColumns; ++i) {

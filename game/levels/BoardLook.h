@@ -67,6 +67,8 @@ private:
     std::vector<pb::Handle<Ball>> sentAway_;
     /// The surface line's pieces, one a column of the board, made on first need.
     std::vector<pb::Handle<pb::GameObject>> surface_;
+    /// Bubbles rising in the deepest column of the water.
+    pb::Handle<pb::GameObject> bubbles_;
 };
 
 } // namespace game
