@@ -34,7 +34,8 @@ rm -rf "$cache/build" "$cache"/*-configure.log
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
-packages=(emscripten chromium dpkg-dev tcl cmake ninja-build gzip brotli fonttools node-http-server
+# node-opener: Debian's http-server needs it but does not depend on it.
+packages=(emscripten chromium dpkg-dev tcl cmake ninja-build gzip brotli fonttools node-http-server node-opener
   python3 libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

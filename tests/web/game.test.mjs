@@ -8,7 +8,10 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { serve } from './server.mjs';
+import { relay } from './wire.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const site = process.env.PINBLOOM_WEB_DIR || join(root, 'build', 'web');
@@ -365,4 +368,72 @@ describe('Frame rate on a dense screen', () => {
       for (const p of phones) await p.close();
     }
   });
+});
+
+/** `./scripts/web.sh --serve --no-build` on a free port: the README's way to play the build. */
+async function webShServe() {
+  const port = await new Promise((resolve) => {
+    const probePort = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probePort.address();
+      probePort.close(() => resolve(port));
+    });
+  });
+  const child = spawn(join(root, 'scripts', 'web.sh'), ['--serve', '--no-build'], {
+    env: { ...process.env, PORT: String(port) }, stdio: 'ignore',
+  });
+  for (let i = 0; i < 100; ++i) {
+    if (await fetch(`http://127.0.0.1:${port}/index.html`).then((r) => r.ok, () => false)) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return { port, close: async () => { child.kill(); } };
+}
+
+async function serveHere() {
+  const s = await serve(site);
+  return { port: s.port, close: s.close };
+}
+
+describe('Downloads', () => {
+  const servers = [['a compressing server', serveHere], ['web.sh --serve', webShServe]];
+  for (const [name, start] of servers) {
+    test(`${name}: a first visit fetches each file once, a second visit almost nothing`, async () => {
+      const server = await start();
+      const wire = await relay(server.port);
+      const profile = mkdtempSync(join(tmpdir(), 'pinbloom-web-wire-'));
+      try {
+        const visit = async (last) => {
+          const context = await chromium.launchPersistentContext(profile, phone);
+          const page = context.pages()[0] || (await context.newPage());
+          const errors = watch(page, name);
+          await page.goto(wire.url);
+          await until(page, 'status', (s) => s && s.inLevel, 'the first level', 60000);
+          // The page is kept once the game runs; the visit is over when it is.
+          await page.waitForFunction(async () => {
+            for (const n of await caches.keys())
+              if (await (await caches.open(n)).match(location.href)) return true;
+            return false;
+          }, null, { timeout: 10000, polling: 200 });
+          if (last) await page.waitForTimeout(1000);
+          await context.close();
+          assert.deepEqual(errors, []);
+          return wire.take();
+        };
+        const first = await visit(false);
+        const second = await visit(true);
+        const kb = (b) => (b / 1024).toFixed(1);
+        console.log(`${name}: first visit ${(first.bytes / 1048576).toFixed(2)} MB on the wire in ` +
+          `${first.requests.length} requests (${first.requests.join(', ')}); second visit ${kb(second.bytes)} KB ` +
+          `in ${second.requests.length} (${second.requests.join(', ')})`);
+        const counts = {};
+        for (const r of first.requests) counts[r] = (counts[r] || 0) + 1;
+        for (const [r, n] of Object.entries(counts)) assert.equal(n, 1, `${r} fetched ${n} times on a first visit`);
+        for (const f of ['pinbloom.wasm', 'pinbloom.data', 'pinbloom.js'])
+          assert.ok(!second.requests.some((r) => r.includes(f)), `${f} fetched again on a second visit`);
+      } finally {
+        await wire.close();
+        await server.close();
+        rmSync(profile, { recursive: true, force: true });
+      }
+    });
+  }
 });

@@ -1,8 +1,11 @@
 // A static file server for the built page, on 127.0.0.1 only; stopping it cuts the network.
+// Like most servers it compresses on the fly (gzip, to a browser that takes it) and asks the
+// browser to revalidate every file (Cache-Control: no-cache), with no validators to do it with.
 // /status/N answers with status N and /silent never answers, for the game's connection check.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
+import { createGzip } from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -19,10 +22,14 @@ export async function serve(root, port = 0) {
     try {
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
       const size = statSync(file).size;
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': size,
-        'Cache-Control': 'no-cache' });
+      const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+      const head = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+      if (gzip) head['Content-Encoding'] = 'gzip';
+      else head['Content-Length'] = size;
+      res.writeHead(200, head);
       if (req.method === 'HEAD') return res.end();
-      createReadStream(file).pipe(res);
+      if (gzip) createReadStream(file).pipe(createGzip({ level: 6 })).pipe(res);
+      else createReadStream(file).pipe(res);
     } catch {
       res.writeHead(404).end();
     }
