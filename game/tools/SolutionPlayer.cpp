@@ -18,8 +18,20 @@ glm::vec2 OnScreen(const pb::Camera& camera, glm::vec3 world) { return glm::vec2
 
 std::vector<SolutionStep> JitterSteps(std::vector<SolutionStep> steps, float spread, pb::Random& random) {
     float previous = 0;
-    for (SolutionStep& s : steps) {
-        const float moved = s.time + (spread > 0 ? random.Range(-spread, spread) : 0.0f);
+    float leaderShift = 0;
+    float recordedBefore = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SolutionStep& s = steps[i];
+        const float drawn = spread > 0 ? random.Range(-spread, spread) : 0.0f;
+        // Two fingers put down together are one gesture of a hand: the second follows the first's
+        // timing, a moment either way, instead of drifting off on its own.
+        const SolutionStep* before = i > 0 ? &steps[i - 1] : nullptr;
+        const bool chord = before && s.finger >= 0 && before->finger >= 0 && s.finger != before->finger &&
+                           s.time - recordedBefore <= kChordSeconds;
+        recordedBefore = s.time;
+        const float shift = chord ? leaderShift + std::clamp(drawn, -kChordWobble, kChordWobble) : drawn;
+        if (!chord) leaderShift = drawn;
+        const float moved = s.time + shift;
         s.time = std::max(moved, previous);
         previous = s.time;
         s.drag = random.Range(kHandDragMin, kHandDragMax);

@@ -20,9 +20,15 @@ namespace game {
 inline constexpr float kHandDragMin = 0.07f;
 inline constexpr float kHandDragMax = 0.35f;
 
+/// Steps on two different fingers recorded at most this far apart are one two-finger gesture.
+inline constexpr float kChordSeconds = 0.2f;
+/// How far the second finger of such a gesture may land from the first's jittered timing.
+inline constexpr float kChordWobble = 0.05f;
+
 /// The steps as a human hand would play them: every time moved by a random amount within
-/// ±`spread` seconds (never before the step ahead of it, never before 0) and every drag lasting
-/// between kHandDragMin and kHandDragMax. The same `random` state gives the same steps.
+/// ±`spread` seconds (never before the step ahead of it, never before 0), the second finger of
+/// a two-finger gesture moved with the first (±kChordWobble), and every drag lasting between
+/// kHandDragMin and kHandDragMax. The same `random` state gives the same steps.
 std::vector<SolutionStep> JitterSteps(std::vector<SolutionStep> steps, float spread, pb::Random& random);
 
 /// Makes a level's moves through the input system, one frame at a time: a replay of recorded

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -223,6 +224,24 @@ TEST(HandJitter, StepsKeepTheirOrderStayWithinTheSpreadAndRepeatForASeed) {
             }
         }
     }
+}
+
+TEST(HandJitter, TheTwoFingersOfOneGestureMoveTogether) {
+    SolutionStep left{1.0f, "pull", "#left"}, right{1.05f, "pull", "#right"}, later{2.0f, "pull", "#floor"};
+    left.finger = 0;
+    right.finger = 1;
+    later.finger = 1; // a finger of its own but a second after: a move of its own
+    const std::vector<SolutionStep> recorded{left, right, later};
+    float widestLater = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        pb::Random random(seed, 3);
+        const std::vector<SolutionStep> steps = JitterSteps(recorded, 0.3f, random);
+        const float gap = steps[1].time - steps[0].time;
+        EXPECT_GE(gap, 0.0f);
+        EXPECT_LE(gap, 0.05f + kChordWobble + 1e-5f) << "seed " << seed << ": the fingers drifted apart";
+        widestLater = std::max(widestLater, std::abs((steps[2].time - steps[1].time) - 0.95f));
+    }
+    EXPECT_GT(widestLater, 0.2f) << "a later move keeps its own full spread";
 }
 
 TEST_F(FullGame, MovesCountFromTheEndOfAnAdvertisementThatCoversANewLevel) {
