@@ -232,10 +232,44 @@ void CheckPlayable(const BallGameScene& scene, const std::string& file, std::vec
 
 } // namespace
 
+/// Every level up to MaxLevels grows a flower and sits in a pack: the table has an entry for
+/// each, and a pack of n levels is n entries in a row that all say n (the level panel counts
+/// the pack's cells and its end from them).
+void CheckLevelTable(const fs::path& root, int maxLevels, ContentReport& report) {
+    constexpr const char* name = "data/LevelNumbersFlowers.json";
+    if (maxLevels < 1 || maxLevels > kMaxLevelScenes) return; // told by CheckLevelFiles
+    std::shared_ptr<LevelNumbersFlowers> table;
+    try {
+        table = LevelNumbersFlowers::Load((root / name).string());
+    } catch (const std::exception&) {
+        return; // told by CheckTables
+    }
+    const int last = static_cast<int>(table->Levels.size()) - 1;
+    if (last < maxLevels) {
+        report.problems.push_back(fmt::format("{}: entries reach level {}, but LevelManager.MaxLevels in "
+                                              "scenes/Main.json is {}: every level needs its flower and pack",
+                                              name, last, maxLevels));
+        return;
+    }
+    for (int first = 1; first <= maxLevels;) {
+        const int size = table->Levels[static_cast<size_t>(first)].StagesPucks;
+        for (int n = first + 1; n < first + size && n <= last; ++n)
+            if (table->Levels[static_cast<size_t>(n)].StagesPucks != size) {
+                report.problems.push_back(fmt::format("{}: Levels[{}].StagesPucks is {}, but the pack from level {} "
+                                                      "is {} levels long",
+                                                      name, n, table->Levels[static_cast<size_t>(n)].StagesPucks,
+                                                      first, size));
+                return;
+            }
+        first += std::max(size, 1);
+    }
+}
+
 ContentReport CheckContent(const fs::path& contentRoot, int maxLevels) {
     ContentReport report;
     CheckTables(contentRoot, report);
     CheckLevelFiles(contentRoot, maxLevels, report);
+    CheckLevelTable(contentRoot, maxLevels, report);
     CheckSettings(contentRoot, report);
     return report;
 }

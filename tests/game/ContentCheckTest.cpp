@@ -58,6 +58,15 @@ std::string Deep(int depth) {
     return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
 }
 
+/// A flower table for every shipped level in packs of three, but level 2 says its pack is two.
+std::string BrokenPack() {
+    std::string levels;
+    for (int n = 0; n <= ShippedMaxLevels(); ++n)
+        levels += std::string(n ? ", " : "") + R"({"Type": 0, "Stage": 0, "earning": 1, "StagesPucks": )" +
+                  (n == 2 ? "2" : "3") + "}";
+    return R"({"Levels": [)" + levels + "]}";
+}
+
 struct BadContent {
     const char* what;
     const char* file;
@@ -95,6 +104,11 @@ TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
          {"data/ShopPanelsChamomile.json", "Panel[1].Cost"}},
         {"an empty level table", "data/LevelNumbersFlowers.json", nullptr, R"({"Levels": []})", 0,
          {"data/LevelNumbersFlowers.json", "Levels", "at least one entry"}},
+        {"a flower table that stops before the last level", "data/LevelNumbersFlowers.json", nullptr,
+         R"({"Levels": [{"Type": 0, "Stage": 0, "earning": 1, "StagesPucks": 1}, {"Type": 0, "Stage": 0, "earning": 1, "StagesPucks": 1}]})",
+         0, {"data/LevelNumbersFlowers.json", "entries reach level 1", "MaxLevels"}},
+        {"a pack whose second level says another size", "data/LevelNumbersFlowers.json", nullptr, BrokenPack(), 0,
+         {"data/LevelNumbersFlowers.json", "Levels[2].StagesPucks is 2", "pack from level 1"}},
         {"a flower type that does not exist", "data/LevelNumbersFlowers.json", R"("Type": 0)", R"("Type": 9)", 0,
          {"data/LevelNumbersFlowers.json", "Levels[0].Type"}},
         {"too few flower names", "data/FlowerNames.json", R"(, "Incognito")", "", 0,
