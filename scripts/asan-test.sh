@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the asan preset (AddressSanitizer + UBSan, every test) and runs the whole suite under it.
+# Builds the asan preset (AddressSanitizer + UBSan over the engine, kits and game and the suites
+# of their logic: no executable, tools, GL or catalog tests) and runs those suites under it.
 # Leak reports are kept for the project's own code. Mesa's GL driver modules are preloaded so
 # they stay loaded to the end of the process: unloaded at exit they would leave what they hold
 # unreachable and unnamed. What the drivers keep for good is left out by module only
@@ -18,4 +19,5 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppres
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 cd "$root/build/asan"
-ctest --output-on-failure --timeout 900 -j"$(nproc 2>/dev/null || echo 2)" "$@"
+# The garden's picture is drawn through GL, which the release tree tests.
+ctest --output-on-failure --timeout 900 -j"$(nproc 2>/dev/null || echo 2)" -E '^GardenShowcase\.' "$@"
