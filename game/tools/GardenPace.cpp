@@ -11,6 +11,7 @@
 #include "game/screens/MetaForm.h"
 #include "game/tools/GardenBot.h"
 #include "game/tools/LevelTools.h"
+#include "game/tools/ToolOutput.h"
 
 #include <cstdio>
 #include <fmt/format.h>
@@ -105,8 +106,7 @@ std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const 
             ++claimed;
             const std::string line = fmt::format("garden-pace: daily gift {} claimed at {:.1f} min (coins {})",
                                                  claimed, now(), game->Coins());
-            std::printf("%s\n", line.c_str());
-            pb::log::Info("{}", line);
+            PrintReport(line);
         }
         GardenBot::ClosePanels(world, runFrame);
         GardenBot::FastBuyWhilePossible(world, runFrame);
@@ -128,7 +128,7 @@ std::vector<PaceMark> MeasureGardenPace(pb::World& world, double minutes, const 
 int RunGardenPace(pb::World& world, double minutes, const std::function<bool()>& runFrame, double dailyEvery) {
     const std::vector<PaceMark> marks = MeasureGardenPace(world, minutes, runFrame, dailyEvery);
     if (marks.empty()) {
-        std::printf("garden-pace: the garden was not reached\n");
+        PrintReport("garden-pace: the garden was not reached");
         return 1;
     }
     for (const PaceMark& m : marks) {
@@ -137,8 +137,7 @@ int RunGardenPace(pb::World& world, double minutes, const std::function<bool()>&
                                                                  : fmt::format("shop level {}", m.shopLevel);
         const std::string line =
             fmt::format("garden-pace: {} at {:.1f} min (coins {}, flowers {})", what, m.minutes, m.coins, m.flowers);
-        std::printf("%s\n", line.c_str());
-        pb::log::Info("{}", line);
+        PrintReport(line);
     }
     std::fflush(stdout);
     return 0;

@@ -28,6 +28,7 @@
 #include "game/tools/HintPlayer.h"
 #include "game/tools/HumanPace.h"
 #include "game/tools/LevelPlay.h"
+#include "game/tools/ToolOutput.h"
 #include "kits/ads/AdKit.h"
 #include "kits/consent/ConsentKit.h"
 
@@ -94,11 +95,7 @@ void ReadScene(LevelResult& r) {
 
 } // namespace
 
-void Print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    pb::log::Info("{}", line);
-}
+void Print(const std::string& line) { PrintReport(line); }
 
 int Frames(pb::World& world, float seconds) { return static_cast<int>(seconds / FrameSeconds(world)) + 1; }
 

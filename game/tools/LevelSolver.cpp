@@ -16,6 +16,7 @@
 #include "game/levels/controls/Switch.h"
 #include "game/levels/controls/Vagon.h"
 #include "game/levels/controls/Zaslon.h"
+#include "game/tools/ToolOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,11 +37,7 @@ namespace game {
 
 namespace {
 
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    pb::log::Info("{}", line);
-}
+void Say(const std::string& line) { PrintReport(line); }
 
 /// "#a/b/c": the path from the level root down to `g`.
 std::string PathFrom(const pb::GameObject& root, const pb::GameObject& g) {

@@ -1,0 +1,15 @@
+#include "game/tools/ToolOutput.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace game {
+
+void PrintReport(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    pb::log::Info("{}", line);
+}
+
+} // namespace game
