@@ -63,6 +63,43 @@ bool OpenStore(pb::KeyValueStore& store, const std::filesystem::path& dataDir, s
     return true;
 }
 
+/// The browser's page keeps a copy of the store as it last wrote it out to the browser's
+/// storage (web/module.js); a store that comes back damaged or without a record is put back
+/// from it. The page leaves the second file when the stored game was lost with no copy left.
+constexpr const char* kStoreCopyFile = "prefs.db.last-good";
+constexpr const char* kStoreLostFile = "prefs.db.lost";
+
+/// After the store opened: a damaged or empty one is replaced by the last good copy when there
+/// is one with a record, and then nothing was lost; `movedAside` (which brings up the notice)
+/// stays set when progress was lost after all, and is set when the page says it was.
+void RestoreLastGood(pb::KeyValueStore& store, const std::filesystem::path& dataDir, std::string& movedAside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = dataDir / kStoreFile, copy = dataDir / kStoreCopyFile, lost = dataDir / kStoreLostFile;
+    const bool pageLostIt = fs::exists(lost, ec);
+    if (pageLostIt) fs::remove(lost, ec);
+    if (!store.IsOpen() || store.IsReadOnly() || (movedAside.empty() && store.Has(SaveLoadSystem::DataKey))) return;
+    if (fs::exists(copy, ec)) {
+        store.Close();
+        for (const char* suffix : {"-wal", "-shm"})
+            fs::remove(file.string() + suffix, ec);
+        fs::copy_file(copy, file, fs::copy_options::overwrite_existing, ec);
+        const pb::KeyValueStore::Recovery reopened = store.OpenRecovering(file.string());
+        if (reopened.open && store.Has(SaveLoadSystem::DataKey)) {
+            pb::log::Warning("Game set-up: the store {} was {}; the last good copy {} is back in its place",
+                             file.string(), movedAside.empty() ? "empty" : "damaged", copy.string());
+            movedAside.clear();
+            return;
+        }
+        if (!reopened.movedAside.empty() && movedAside.empty()) movedAside = reopened.movedAside;
+        if (!reopened.open) OpenStore(store, dataDir, &movedAside);
+    }
+    if (movedAside.empty() && pageLostIt && !store.Has(SaveLoadSystem::DataKey)) {
+        pb::log::Warning("Game set-up: the browser lost the stored game and kept no copy of it; a new game begins");
+        movedAside = lost.string();
+    }
+}
+
 } // namespace
 
 void RegisterGameTypes() {
@@ -84,7 +121,8 @@ bool SetUpGame(pb::World& world, const GameSetup& setup) {
     if (!storage) storage = world.AddSystem<pb::StorageSystem>();
     // A store that cannot open at all still lets the game play; the game says that progress
     // is not being saved.
-    if (!storage->store().IsOpen()) OpenStore(storage->store(), setup.dataDir, &storage->movedAside);
+    if (!storage->store().IsOpen() && OpenStore(storage->store(), setup.dataDir, &storage->movedAside))
+        RestoreLastGood(storage->store(), setup.dataDir, storage->movedAside);
     SetCatalogFolder(setup.catalogFolder);
     const std::string language = StartLanguage(storage->store());
     if (ShowLanguage(language)) pb::log::Info("Showing the game in {}", language);

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 #include <tuple>
 #include <iterator>
 #include <memory>
@@ -338,6 +339,54 @@ TEST_F(GameRun, ADamagedStoreIsMovedAsideAndTheGameStartsFreshSayingSo) {
     Quit();
     EXPECT_EQ(PrintSave(dir.path()), 0);
     EXPECT_EQ(ResetSave(dir.path()), 0);
+}
+
+TEST_F(GameRun, AStoreDamagedOrEmptiedInTheBrowserComesBackFromThePagesLastGoodCopy) {
+    namespace fs = std::filesystem;
+    const fs::path db = dir.path() / "prefs.db", copy = dir.path() / "prefs.db.last-good";
+    const auto noise = [&] { std::ofstream(db, std::ios::binary) << std::string(9000, 'Q'); };
+    const auto empty = [&] { std::ofstream(db, std::ios::binary | std::ios::trunc); };
+    const auto gone = [&] { fs::remove(db); };
+    const auto logOnly = [&] { std::ofstream(db.string() + "-wal", std::ios::binary) << std::string(8192, 'W'); };
+    const std::tuple<const char*, std::function<void()>> cases[] = {
+        {"noise over the store", noise}, {"an emptied store", empty}, {"no store", gone}, {"noise in its log", logOnly}};
+    int coins = 0;
+    for (const auto& [what, damage] : cases) {
+        ASSERT_TRUE(Launch()) << what;
+        Frames(2);
+        Game().AddCoins(77);
+        coins = Game().Coins();
+        SaveOnQuit(*world);
+        Quit();
+        // What the page does after every frame that changed the store.
+        fs::copy_file(db, copy, fs::copy_options::overwrite_existing);
+        for (const char* suffix : {"-wal", "-shm"})
+            fs::remove(db.string() + suffix);
+        damage();
+        ASSERT_TRUE(Launch()) << what;
+        Frames(2);
+        EXPECT_EQ(Game().Coins(), coins) << what << ": the last good record is back";
+        EXPECT_EQ(Notice().Shown(), "") << what << ": nothing was lost, nothing to tell";
+        Quit();
+    }
+
+    // The copy damaged as well: a new game, and the player is told.
+    noise();
+    std::ofstream(copy, std::ios::binary) << std::string(9000, 'C');
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_EQ(Game().Coins(), 0);
+    EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
+    Quit();
+
+    // The browser lost every file and said so: a new game, told.
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("prefs.db", 0) == 0) fs::remove(e.path());
+    std::ofstream(dir.path() / "prefs.db.lost") << "";
+    ASSERT_TRUE(Launch());
+    Frames(2);
+    EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.lost")) << "told once";
 }
 
 TEST_F(GameRun, AFullDiskKeepsTheRecordInMemoryAndSaysSoUntilASaveSucceeds) {
