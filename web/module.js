@@ -88,10 +88,76 @@
     }
   }
 
+  // A second copy of the store as it goes out, beside it (prefs.db.last-good): the game puts
+  // it back when the store comes back damaged or empty (game/GameSetup.cpp). Every write is
+  // checkpointed into prefs.db at once, so prefs.db alone is the whole store here. And a mark
+  // in localStorage that a game was stored, so a store lost with its copy is told, not hidden.
+  var store = dir + '/prefs.db', copy = dir + '/prefs.db.last-good', lostMark = dir + '/prefs.db.lost';
+  var savedKey = 'pinbloom-stored', lastCopy = null;
+  function isStore(bytes) {
+    var head = 'SQLite format 3';
+    if (!bytes || bytes.length < 512) return false;
+    for (var i = 0; i < head.length; ++i) if (bytes[i] !== head.charCodeAt(i)) return false;
+    return true;
+  }
+  function readFile(path) {
+    try { return FS.readFile(path); } catch (e) { return null; }
+  }
+  function keepCopy() {
+    var bytes = readFile(store);
+    if (!isStore(bytes)) return;
+    if (lastCopy && lastCopy.length === bytes.length && lastCopy.every(function (b, i) { return b === bytes[i]; })) return;
+    FS.writeFile(copy, bytes);
+    lastCopy = bytes;
+    try { localStorage.setItem(savedKey, '1'); } catch (e) { /* private mode: no mark */ }
+  }
+  function markIfLost() {
+    var stored = false;
+    try { stored = localStorage.getItem(savedKey) === '1'; } catch (e) { /* no mark to read */ }
+    if (stored && !isStore(readFile(store)) && !isStore(readFile(copy))) {
+      console.warn('Pinbloom: the game stored in this browser is gone, and so is its copy');
+      FS.writeFile(lostMark, '');
+    }
+    lastCopy = readFile(copy);
+  }
+
+  // Entries of the browser's store that its file system cannot read (not written by it, or
+  // damaged) would stop the whole folder loading: they are dropped, and the game finds the
+  // files that are left (and the copy above when the store itself went).
+  function dropUnreadableEntries(done) {
+    var request;
+    try { request = indexedDB.open(dir); } catch (e) { return done(); }
+    request.onerror = function () { done(); };
+    request.onsuccess = function () {
+      var db = request.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); return done(); }
+      var dropped = [];
+      var tx = db.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').openCursor().onsuccess = function (e) {
+        var cursor = e.target.result;
+        if (!cursor) return;
+        var v = cursor.value;
+        var readable = v && typeof v.mode === 'number' && v.timestamp instanceof Date &&
+          (FS.isDir(v.mode) || (FS.isFile(v.mode) && v.contents instanceof Uint8Array));
+        if (!readable) {
+          dropped.push(cursor.key);
+          cursor.delete();
+        }
+        cursor.continue();
+      };
+      tx.oncomplete = tx.onabort = function () {
+        db.close();
+        if (dropped.length) console.warn('Pinbloom: unreadable stored files dropped: ' + dropped.join(', '));
+        done();
+      };
+    };
+  }
+
   function persist() {
     if (!state.ready) return;
     if (state.busy) { state.again = true; return; }
     state.busy = true;
+    keepCopy();
     state.stamp = stamp();
     FS.syncfs(false, function (err) {
       state.busy = false;
@@ -105,15 +171,18 @@
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
     addRunDependency('pinbloom-store');
-    FS.syncfs(true, function (err) {
-      if (err)
-        console.warn('Pinbloom: the saved store in this browser could not be read (' + err + '); starting fresh');
-      else if (!FS.analyzePath(dir + '/prefs.db').exists)
-        console.info('Pinbloom: no saved store in this browser yet; starting fresh');
-      state.ready = true;
-      state.stamp = stamp();
-      echoAnalytics(true);
-      removeRunDependency('pinbloom-store');
+    dropUnreadableEntries(function () {
+      FS.syncfs(true, function (err) {
+        if (err)
+          console.warn('Pinbloom: the saved store in this browser could not be read (' + err + '); starting fresh');
+        else if (!FS.analyzePath(store).exists)
+          console.info('Pinbloom: no saved store in this browser yet; starting fresh');
+        markIfLost();
+        state.ready = true;
+        state.stamp = stamp();
+        echoAnalytics(true);
+        removeRunDependency('pinbloom-store');
+      });
     });
   });
 

@@ -299,46 +299,81 @@ describe('Pinbloom in a phone browser', () => {
     assert.deepEqual(secondErrors, []);
   });
 
-  test('a damaged store starts the game afresh and says so in the console', async () => {
+  test('a store damaged in any of its files comes back whole from its copy, or the player is told', async () => {
     await context.close();
     server = await serve(site, server.port);
     context = await chromium.launchPersistentContext(profile, phone);
-    const p = context.pages()[0] || (await context.newPage());
-    const lines = [];
-    p.on('console', (m) => lines.push(m.text()));
-    // On the game's origin, without the game running: its saved store in IndexedDB gets
-    // SQLite's header over pages of noise, and its write-ahead log goes.
-    await p.goto(server.url + 'manifest.webmanifest');
-    await p.evaluate(async () => {
-      const db = await new Promise((resolve, reject) => {
-        const r = indexedDB.open('/data');
-        r.onsuccess = () => resolve(r.result);
-        r.onerror = () => reject(r.error);
-      });
-      const tx = db.transaction('FILE_DATA', 'readwrite');
-      const files = tx.objectStore('FILE_DATA');
-      const entry = await new Promise((resolve) => {
-        const r = files.get('/data/prefs.db');
-        r.onsuccess = () => resolve(r.result);
-      });
-      if (!entry) throw new Error('no saved store to damage');
-      const bytes = new Uint8Array(Math.max(entry.contents.length, 8192));
-      for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 7919 + 13) & 255;
-      bytes.set(new TextEncoder().encode('SQLite format 3\0'));
-      files.put({ ...entry, contents: bytes, timestamp: new Date() }, '/data/prefs.db');
-      files.delete('/data/prefs.db-wal');
-      files.delete('/data/prefs.db-shm');
-      await new Promise((resolve, reject) => {
-        tx.oncomplete = resolve;
-        tx.onerror = () => reject(tx.error);
-      });
-      db.close();
-    });
-    await p.goto(server.url);
-    const status = await until(p, 'status', (s) => s && s.inLevel, 'a level after the damage');
-    assert.equal(status.level, 1, 'a fresh start');
-    assert.ok(lines.some((l) => /damaged/.test(l)), 'the console says the store was damaged');
-    assert.equal(await until(p, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms again'), true);
+    // On the game's origin, without the game running: one change to the browser's stored files.
+    const damage = async (change) => {
+      const p = context.pages()[0] || (await context.newPage());
+      await p.goto(server.url + 'manifest.webmanifest');
+      await p.evaluate(async (change) => {
+        const db = await new Promise((resolve, reject) => {
+          const r = indexedDB.open('/data');
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => reject(r.error);
+        });
+        const tx = db.transaction('FILE_DATA', 'readwrite');
+        const files = tx.objectStore('FILE_DATA');
+        const get = (key) => new Promise((resolve) => { const r = files.get(key); r.onsuccess = () => resolve(r.result); });
+        const noise = (n) => {
+          const b = new Uint8Array(n);
+          for (let i = 0; i < n; ++i) b[i] = (i * 7919 + 13) & 255;
+          return b;
+        };
+        for (const [how, name] of change) {
+          const key = '/data/' + name;
+          const entry = await get(key);
+          if (how === 'delete') { files.delete(key); continue; }
+          if (how === 'replace') { files.put('not a file', key); continue; }
+          if (!entry) throw new Error(`no ${name} to damage`);
+          let contents = new Uint8Array(0);
+          if (how === 'noise') contents = noise(Math.max(entry.contents.length, 8192));
+          if (how === 'noise' && name === 'prefs.db') contents.set(new TextEncoder().encode('SQLite format 3\0'));
+          files.put({ ...entry, contents, timestamp: new Date() }, key);
+        }
+        await new Promise((resolve, reject) => { tx.oncomplete = resolve; tx.onerror = () => reject(tx.error); });
+        db.close();
+      }, change);
+    };
+    const cases = [
+      ['noise over the store, with its header', [['noise', 'prefs.db']], 'kept'],
+      ['the store emptied, its log gone', [['empty', 'prefs.db'], ['delete', 'prefs.db-wal']], 'kept'],
+      ['the store gone', [['delete', 'prefs.db'], ['delete', 'prefs.db-wal'], ['delete', 'prefs.db-shm']], 'kept'],
+      ['the store replaced by something else', [['replace', 'prefs.db']], 'kept'],
+      ['noise in its log', [['noise', 'prefs.db-wal']], 'kept'],
+      ['noise in its shared-memory file', [['noise', 'prefs.db-shm']], 'kept'],
+      ['noise in the copy', [['noise', 'prefs.db.last-good']], 'kept'],
+      ['the store and its copy gone', [['delete', 'prefs.db'], ['delete', 'prefs.db.last-good'], ['delete', 'prefs.db-wal']], 'told'],
+    ];
+    let before = null;
+    for (const [what, change, outcome] of cases) {
+      const p = context.pages()[0] || (await context.newPage());
+      if (!before) {
+        await p.goto(server.url);
+        before = await until(p, 'status', (s) => s && s.inLevel, 'a level before the damage');
+        assert.ok(before.level >= 2, 'a game with progress to lose');
+        await p.evaluate(() => Module.pinbloomStored());
+      }
+      await damage(change);
+      const lines = [];
+      p.on('console', (m) => lines.push(m.text()));
+      await p.goto(server.url);
+      const status = await until(p, 'status', (s) => s && s.inLevel, `a level after ${what}`);
+      if (outcome === 'kept') {
+        assert.equal(status.level, before.level, `${what}: the game goes on where it was`);
+        assert.equal(status.coins, before.coins, what);
+        assert.equal(await probe(p, 'active:SaveNotice/Panel'), false, `${what}: nothing lost, nothing told`);
+      } else {
+        assert.equal(status.level, 1, `${what}: a new game`);
+        assert.equal(await until(p, 'active:SaveNotice/Panel', (a) => a === true, `${what}: the notice`), true);
+        await p.screenshot({ path: join(shots, 'store-lost-notice.png') });
+      }
+      // Whatever came back is written out again before the next damage.
+      await p.evaluate(() => Module.pinbloomStored());
+      p.removeAllListeners('console');
+      console.log(`damaged store, ${what}: ${outcome === 'kept' ? 'the game came back whole' : 'a new game, and the notice'}`);
+    }
   });
 });
 
