@@ -26,6 +26,9 @@ Shell& shell() {
 
 void Tick(void*) {
     Shell& s = shell();
+    // Held by the page while it asks the player to turn the phone upright (web/index.html),
+    // once the first frame shows what is paused.
+    if (EM_ASM_INT({ return Module.pinbloomPaused && Module.pinbloomFrames > 0 ? 1 : 0; })) return;
     // The page lowers the share of pixels drawn when frames come too slowly (web/module.js).
     const double scale = EM_ASM_DOUBLE({ return Module.pinbloomRenderScale || 1; });
     if (auto* render = s.world->GetSystem<pb::RenderSystem>()) render->backend().SetRenderScale(float(scale));

@@ -258,12 +258,40 @@ describe('Pinbloom in a phone browser', () => {
       });
       assert.equal(box.h, 800);
       assert.ok(Math.abs(box.w / box.h - 9 / 16) < 0.01, `a 9:16 canvas, not ${box.w}x${box.h}`);
+      assert.equal(await p.evaluate(() => document.getElementById('upright').classList.contains('shown')), false,
+        'no card on a desktop window');
       const at = onPage(await until(p, 'ui:Accept', Array.isArray, 'the Accept button'));
       await p.mouse.click(at.x, at.y);
       await until(p, 'active:ConsentDialog/Panel', (a) => a === false, 'the terms to close after the click');
       assert.deepEqual(wideErrors, []);
     } finally {
       await wide.close();
+      rmSync(other, { recursive: true, force: true });
+    }
+  });
+
+  test('a phone held sideways pauses the game under a card until it is upright again', async () => {
+    const other = mkdtempSync(join(tmpdir(), 'pinbloom-web-sideways-'));
+    const sideways = await chromium.launchPersistentContext(other, { ...phone, viewport: { width: 844, height: 390 } });
+    try {
+      const p = sideways.pages()[0] || (await sideways.newPage());
+      const sidewaysErrors = watch(p, 'sideways');
+      await p.goto(server.url);
+      await p.waitForFunction(() => window.Module && Module.pinbloomFrames > 0, null, { timeout: 60000 });
+      const card = () => p.evaluate(() => document.getElementById('upright').classList.contains('shown'));
+      const frames = () => p.evaluate(() => Module.pinbloomFrames);
+      assert.equal(await card(), true, 'the card is up');
+      const f0 = await frames();
+      await p.waitForTimeout(1000);
+      assert.equal(await frames(), f0, 'the game is paused under it');
+      await p.screenshot({ path: join(shots, 'landscape-card.png') });
+      await p.setViewportSize({ width: 390, height: 844 });
+      await p.waitForFunction(() => !document.getElementById('upright').classList.contains('shown'), null, { timeout: 5000 });
+      await until(p, 'status', (s) => s && s.inLevel, 'the game to go on upright');
+      assert.ok((await frames()) > f0, 'upright, the game plays on');
+      assert.deepEqual(sidewaysErrors, []);
+    } finally {
+      await sideways.close();
       rmSync(other, { recursive: true, force: true });
     }
   });
