@@ -1,11 +1,16 @@
 #include "game/screens/ConsentDialogUI.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/services/KitServices.h"
 #include "kits/consent/ConsentKit.h"
+
+#include <algorithm>
+#include <fmt/format.h>
 
 namespace game {
 
@@ -63,6 +68,31 @@ void ConsentDialogUI::OpenTermsOfService() {
 
 void ConsentDialogUI::LateUpdate() { Refresh(); }
 
+void ConsentDialogUI::MatchLinkSizes() {
+    auto* ui = world().GetSystem<pb::UiSystem>();
+    pb::UiText* captions[2] = {nullptr, nullptr};
+    pb::GameObject* links[2] = {termsLink.Get(), privacyLink.Get()};
+    std::string key;
+    for (int i = 0; i < 2; ++i) {
+        if (!links[i] || !links[i]->activeInHierarchy()) return;
+        captions[i] = links[i]->GetComponentInChildren<pb::UiText>();
+        const pb::UiRect* box = captions[i] ? captions[i]->GetComponent<pb::UiRect>() : nullptr;
+        if (!box || !ui) return;
+        key += fmt::format("{}\n{}x{}\n", captions[i]->shown(), box->rect().width, box->rect().height);
+    }
+    if (key == linkSizedFor_) return;
+    linkSizedFor_ = key;
+    if (linkFontSize_ <= 0) linkFontSize_ = std::max(captions[0]->fontSize, captions[1]->fontSize);
+    float size = linkFontSize_;
+    for (pb::UiText* caption : captions) {
+        caption->fontSize = linkFontSize_;
+        const pb::RectF& r = caption->GetComponent<pb::UiRect>()->rect();
+        size = std::min(size, caption->Layout({r.width, r.height}, ui->textMeasurer()).fontSize);
+    }
+    for (pb::UiText* caption : captions)
+        caption->fontSize = size;
+}
+
 void ConsentDialogUI::Refresh() {
     pb::kits::ConsentKit* kit = Kit();
     const bool up = kit && kit->Dialog().kind != pb::kits::ConsentDialogKind::None;
@@ -75,6 +105,7 @@ void ConsentDialogUI::Refresh() {
     SetText(buttonLabel, d.button);
     if (pb::GameObject* link = privacyLink.Get()) link->SetActive(!d.privacyPolicyUrl.empty());
     if (pb::GameObject* link = termsLink.Get()) link->SetActive(!d.termsOfServiceUrl.empty());
+    MatchLinkSizes();
     if (pb::UiRect* c = card.Get()) c->sizeDelta.y = cardHeight - (d.sections.empty() ? rowsHeight : 0.0f);
     for (size_t i = 0; i < rows.size(); ++i) {
         ConsentToggleRow* row = rows[i].Get();

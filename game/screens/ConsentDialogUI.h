@@ -68,6 +68,11 @@ public:
 private:
     pb::kits::ConsentKit* Kit() const;
     void Refresh();
+    /// The two links side by side are drawn at one size: the size at which both fit.
+    void MatchLinkSizes();
+
+    float linkFontSize_ = 0;    // the captions' size as designed
+    std::string linkSizedFor_; // the captions and boxes the size was found for
 };
 
 } // namespace game

@@ -9,6 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
 #include "game/core/Localization.h"
@@ -17,6 +19,8 @@
 #include "game/screens/SettingsUI.h"
 #include "game/services/KitServices.h"
 #include "kits/consent/ConsentKit.h"
+#include "game/screens/ConsentDialogUI.h"
+#include "engine/ui/UiText.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/flow/FullGameWorld.h"
 
@@ -126,6 +130,31 @@ TEST_F(Localization, TheTermsRuleReadsTheDevicesLanguageNotThePlayersChoice) {
         auto* kits = w.world->GetSystem<game::KitServices>();
         ASSERT_NE(kits, nullptr);
         EXPECT_EQ(kits->consent().Dialog().kind == pb::kits::ConsentDialogKind::Terms, k.termsShown);
+    }
+}
+
+TEST_F(Localization, TheTermsDialogsTwoLinksAreDrawnAtOneSizeInEveryLanguage) {
+    for (const char* device : {"en", "de", "fr", "pl", "tr", "es", "it", "pt_BR"}) {
+        SCOPED_TRACE(device);
+        pb::SetLanguageOverride(device);
+        fullgame::FullGameWorld w;
+        ASSERT_TRUE(w.Launch());
+        w.Step(10);
+        const auto* dialog = w.world->FindComponent<game::ConsentDialogUI>(true);
+        ASSERT_NE(dialog, nullptr);
+        if (!dialog->termsLink.Get() || !dialog->termsLink.Get()->activeInHierarchy()) continue; // no terms here
+        auto* terms = dialog->termsLink.Get()->GetComponentInChildren<pb::UiText>();
+        auto* privacy = dialog->privacyLink.Get()->GetComponentInChildren<pb::UiText>();
+        ASSERT_TRUE(terms && privacy);
+        auto* ui = w.world->GetSystem<pb::UiSystem>();
+        ui->Layout();
+        // The size each is drawn at: its best fit in its box.
+        const auto drawn = [&](pb::UiText* t) {
+            const pb::RectF& r = t->GetComponent<pb::UiRect>()->rect();
+            return t->Layout({r.width, r.height}, ui->textMeasurer()).fontSize;
+        };
+        EXPECT_NE(terms->shown(), privacy->shown());
+        EXPECT_FLOAT_EQ(drawn(terms), drawn(privacy)) << terms->shown() << " / " << privacy->shown();
     }
 }
 
