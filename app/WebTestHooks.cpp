@@ -5,6 +5,7 @@
 #include "app/WebShell.h"
 
 #include "engine/input/InputSystem.h"
+#include "engine/data/StorageSystem.h"
 #include "engine/platform/HttpHead.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameC.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/tools/SolutionPlayer.h"
 
 #include <emscripten/emscripten.h>
@@ -113,7 +115,7 @@ std::string Head(const std::string& q) {
 extern "C" {
 
 /// Answers one question as JSON: "status", "level:#target", "ui:Name", "active:Name/child/path",
-/// "head:URL" or "head?".
+/// "stored" (the saved record), "head:URL" or "head?".
 EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
     static std::string answer;
     pb::World* world = web::ShellWorld();
@@ -133,6 +135,11 @@ EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
         answer = Point(UiPoint(*world, q.substr(3)), drawable);
     } else if (q.rfind("head", 0) == 0) {
         answer = Head(q);
+    } else if (q == "stored") {
+        // The record as the store holds it: what a reload reads.
+        auto* storage = world->GetSystem<pb::StorageSystem>();
+        const std::string text = storage ? storage->store().GetString(game::SaveLoadSystem::DataKey) : "";
+        answer = text.empty() ? "null" : text;
     } else if (q.rfind("active:", 0) == 0) {
         answer = FindActiveNamed(*world, q.substr(7)) ? "true" : "false";
     } else {

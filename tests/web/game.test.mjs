@@ -417,6 +417,7 @@ describe('Frame rate on a dense screen', () => {
     try {
       // The balls drop onto the pin first.
       await phones[1].page.waitForTimeout(1200);
+      await phones[1].page.screenshot({ path: join(shots, 'level1-3x.png') });
       await Promise.all(phones.map(({ page }) => pullStartPin(page)));
       const fps = await Promise.all(phones.map(({ page }) => gameFramesPerSecond(page, 10000)));
       const [ratio, drawn] = await phones[1].page.evaluate(() => [
@@ -424,7 +425,6 @@ describe('Frame rate on a dense screen', () => {
       console.log(`frame rate over 10 s of level 1: ${fps[0].toFixed(1)} fps at 1x, ${fps[1].toFixed(1)} fps at 3x ` +
         `(${Math.round((100 * fps[1]) / fps[0])} % of 1x; the 3x canvas has ${ratio.toFixed(2)} pixels per point, ` +
         `${(ratio * drawn).toFixed(2)} of them drawn)`);
-      await phones[1].page.screenshot({ path: join(shots, 'level1-3x.png') });
       for (const f of fps) assert.ok(f > 0, 'the game draws frames');
       for (const { errors } of phones) assert.deepEqual(errors, []);
     } finally {
@@ -499,4 +499,50 @@ describe('Downloads', () => {
       }
     });
   }
+});
+
+describe('Saves', () => {
+  test('a reload after each save point of level 1 brings back the record as it was saved', async () => {
+    const server = await serve(site);
+    const profile = mkdtempSync(join(tmpdir(), 'pinbloom-web-saves-'));
+    const context = await chromium.launchPersistentContext(profile, phone);
+    try {
+      const page = context.pages()[0] || (await context.newPage());
+      const errors = watch(page, 'saves');
+      await page.goto(server.url);
+      await until(page, 'status', (s) => s && s.inLevel, 'the first level', 60000);
+      let last = await probe(page, 'stored');
+      // The fields a reload must bring back; the moments and counters of the visit itself move.
+      const kept = (r) => r && JSON.stringify([r.Level, r.Coins, r.TutorAnalitics, r.AdsPersonalization, r.Flowers]);
+      const reloadAfter = async (what, act) => {
+        await act();
+        const saved = await until(page, 'stored', (r) => r && JSON.stringify(r) !== JSON.stringify(last), `a save after ${what}`);
+        await page.evaluate(() => Module.pinbloomStored());
+        await page.reload();
+        await until(page, 'status', (s) => s && s.inLevel, `a level after reloading at ${what}`, 60000);
+        last = await probe(page, 'stored');
+        assert.equal(kept(last), kept(saved), `${what}: the reload brought back the saved record`);
+        console.log(`save point "${what}": level ${last.Level}, ${last.Coins} coins, kept across a reload`);
+      };
+      await reloadAfter('the terms accepted', async () => {
+        await tapUi(page, 'Accept');
+      });
+      assert.equal(await probe(page, 'active:ConsentDialog/Panel'), false, 'the terms stay accepted');
+      await reloadAfter('the first pin pulled', async () => {
+        await page.waitForTimeout(1200);
+        await pullStartPin(page);
+      });
+      await reloadAfter('level 1 won', async () => {
+        await page.waitForTimeout(1200);
+        await pullStartPin(page);
+        await until(page, 'active:WinForm', (a) => a === true, 'the win screen', 45000);
+      });
+      assert.equal((await probe(page, 'status')).level, 2);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+      rmSync(profile, { recursive: true, force: true });
+    }
+  });
 });
