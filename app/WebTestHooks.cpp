@@ -12,7 +12,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/core/Translate.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
 #include "game/core/GameC.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/tools/SolutionPlayer.h"
@@ -45,6 +47,21 @@ pb::GameObject* FindActiveNamed(const pb::World& world, std::string_view path) {
                 return below && below->activeInHierarchy() ? below : nullptr;
             }
     return nullptr;
+}
+
+/// A text as a JSON string (UTF-8 passes as it is).
+std::string JsonString(std::string_view s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
 }
 
 bool Within(const pb::GameObject* g, std::string_view name) {
@@ -115,7 +132,8 @@ std::string Head(const std::string& q) {
 extern "C" {
 
 /// Answers one question as JSON: "status", "level:#target", "ui:Name", "active:Name/child/path",
-/// "stored" (the saved record), "head:URL" or "head?".
+/// "text:Name/child/path" (what that label shows, in the player's language), "language" (the
+/// catalog shown), "stored" (the saved record), "head:URL" or "head?".
 EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
     static std::string answer;
     pb::World* world = web::ShellWorld();
@@ -142,6 +160,12 @@ EMSCRIPTEN_KEEPALIVE const char* pinbloom_test_probe(const char* question) {
         answer = text.empty() ? "null" : text;
     } else if (q.rfind("active:", 0) == 0) {
         answer = FindActiveNamed(*world, q.substr(7)) ? "true" : "false";
+    } else if (q.rfind("text:", 0) == 0) {
+        const pb::GameObject* g = FindActiveNamed(*world, q.substr(5));
+        const pb::UiText* text = g ? g->GetComponent<pb::UiText>() : nullptr;
+        answer = text ? JsonString(text->shown()) : "null";
+    } else if (q == "language") {
+        answer = JsonString(pb::CurrentCatalogCode());
     } else {
         answer = "null";
     }

@@ -270,6 +270,24 @@ describe('Pinbloom in a phone browser', () => {
     }
   });
 
+  test("a browser set to German shows the game in German, as the browser's languages ask", async () => {
+    const other = mkdtempSync(join(tmpdir(), 'pinbloom-web-de-'));
+    const german = await chromium.launchPersistentContext(other, { ...phone, locale: 'de-DE' });
+    try {
+      const p = german.pages()[0] || (await german.newPage());
+      const germanErrors = watch(p, 'de');
+      await p.goto(server.url);
+      await until(p, 'active:ConsentDialog/Panel', (a) => a === true, 'the terms to show');
+      assert.equal(await probe(p, 'language'), 'de');
+      await until(p, 'text:ConsentDialog/Panel/Card/Accept/Caption', (t) => t === 'Akzeptieren',
+        'the terms button in German');
+      assert.deepEqual(germanErrors, []);
+    } finally {
+      await german.close();
+      rmSync(other, { recursive: true, force: true });
+    }
+  });
+
   test('a phone held sideways pauses the game under a card until it is upright again', async () => {
     const other = mkdtempSync(join(tmpdir(), 'pinbloom-web-sideways-'));
     const sideways = await chromium.launchPersistentContext(other, { ...phone, viewport: { width: 844, height: 390 } });
