@@ -26,8 +26,12 @@ void PlaingState::OnStart() {
     if (menu)
         if (PlanelForm* panel = menu->PlaneForm.Get()) panel->Show();
     if (game::MusicManager* music = game->MusicManager.Get()) music->Stop();
+    // The first-move hint asks for the start pin: a level without one lets its balls go by
+    // itself, and a hint to pull a pin would send the player looking for one.
+    const BallGameScene* scene = game->BallGameScene.Get();
+    const bool waiting = !scene || (!scene->started && scene->StartPin.IsSet());
     if (menu)
-        if (pb::GameObject* hint = menu->tapToPin.Get()) hint->SetActive(true);
+        if (pb::GameObject* hint = menu->tapToPin.Get()) hint->SetActive(waiting);
 }
 
 pb::Routine PlaingState::CheckEndGame(pb::Handle<BallGameScene> scene) {

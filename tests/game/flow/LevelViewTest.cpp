@@ -11,6 +11,7 @@
 #include "game/levels/BallGameScene.h"
 #include "game/levels/multiTargetCamera.h"
 #include "game/services/KitServices.h"
+#include "game/tools/LevelPlay.h"
 #include "kits/consent/ConsentKit.h"
 #include "tests/game/flow/FullGameWorld.h"
 
@@ -88,3 +89,26 @@ INSTANTIATE_TEST_SUITE_P(Windows, LevelView,
                          [](const ::testing::TestParamInfo<WindowSize>& p) {
                              return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
+
+TEST(StartHint, ShowsOnlyWhileALevelWaitsForItsFirstMove) {
+    const struct {
+        int level;
+        bool startPin;
+    } cases[] = {{1, true}, {31, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        fullgame::FullGameWorld g;
+        ASSERT_TRUE(g.Launch());
+        const auto frame = [&g] {
+            g.Step();
+            return true;
+        };
+        BallGameScene* level = LoadLevelForPlay(*g.world, c.level, frame);
+        ASSERT_NE(level, nullptr);
+        g.Step(2);
+        ASSERT_EQ(level->StartPin.IsSet(), c.startPin);
+        const pb::GameObject* hint = GameC::Instance()->MenuUI()->tapToPin.Get();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->activeSelf(), c.startPin) << "the pull-the-pin hint on a level with no pin to pull";
+    }
+}
