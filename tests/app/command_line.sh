@@ -1,15 +1,6 @@
 #!/usr/bin/env bash
 # One check of the executable's command line per call: command_line.sh CHECK PINBLOOM
-set -uo pipefail
-check="$1"
-pinbloom="$2"
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_setup.sh"
 
 case "$check" in
 log-kept)

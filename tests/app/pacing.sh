@@ -1,15 +1,6 @@
 #!/usr/bin/env bash
 # How a new player meets ads, the rating request and the hint button: pacing.sh CHECK PINBLOOM
-set -uo pipefail
-check="$1"
-pinbloom="$2"
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_setup.sh"
 
 case "$check" in
 human-pace)

@@ -1,15 +1,6 @@
 #!/usr/bin/env bash
 # One check of how the executable keeps progress when a run ends: progress_kept.sh CHECK PINBLOOM
-set -uo pipefail
-check="$1"
-pinbloom="$2"
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/check_setup.sh"
 
 # The stand's moment in the saved record (0 until the stand saves).
 moment() { "$pinbloom" --print-save --data-dir "$data" 2>/dev/null | grep -o '"DateTime":-\?[0-9]*' | cut -d: -f2; }
