@@ -22,6 +22,11 @@ void FlowerBox::Init(int type_, int stage_, int earning_, PlaceOnFlowerStand* pf
     flower = placeholder;
     placeOnFlowerStand = pfs;
     if (pfs) MoveOnPlace(pfs->transform().position());
+}
+
+void FlowerBox::Awake() {
+    // The opening list is shared by every world, and OnDestroy runs only for a box that woke:
+    // a box made on a shut stand and gone before the garden opened must never have joined it.
     if (!OpenFlowerBox::OnBoxOpen.IsSubscribed(this))
         OpenFlowerBox::OnBoxOpen.Subscribe([this](pb::Animator& a) { ReplacementFlowerBox(a); }, this);
 }

@@ -44,6 +44,8 @@ class FlowerBox : public AnimatedGameElement {
     void ReplacementFlowerBox(pb::Animator& animator);
 
     void OnPointerDown(const pb::PointerEvent& e) override;
+    /// Joins the list of box openings; OnDestroy leaves it.
+    void Awake() override;
     void OnDestroy() override;
     /// A fall cut short by the garden closing goes on when the garden shows again.
     void OnEnable() override;

@@ -191,13 +191,11 @@ TEST_F(DailyRewardTest, TheSeventhDayGivesASkinNotWonYetThenAGiftBox) {
     TapClaim();
     ASSERT_NE(w.places[0]->Flower(), nullptr);
     EXPECT_EQ(w.places[0]->Flower()->Type(), -1) << "a gift box drops on the first free place";
-    // A box listens on a list shared by every world; this world's box leaves it before the
-    // world goes, so no later test in this process meets it.
+    // The box waits on the shut stand and has not woken: it is not yet on the list of box
+    // openings shared by every world, so it cannot be left there when this world goes.
     std::vector<game::FlowerBox*> boxes;
     w.stand->gameObject().GetComponentsInChildren(boxes, true);
     ASSERT_FALSE(boxes.empty());
-    for (game::FlowerBox* box : boxes)
-        game::OpenFlowerBox::OnBoxOpen.UnsubscribeOwner(box);
     EXPECT_EQ(game::OpenFlowerBox::OnBoxOpen.Count(), 0u);
 }
 
