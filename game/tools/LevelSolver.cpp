@@ -346,7 +346,15 @@ std::vector<SolutionStep> StepsOf(const std::vector<LevelMove>& moves, const Tri
     return steps;
 }
 
-std::vector<TriedPlay> PlaysOfLength(const std::vector<LevelMove>& moves, int length, const SolverOptions& o) {
+// A player waits for a moving thing to come round before any move, not only before the tap on it.
+SolverOptions WithLongWaits(const std::vector<LevelMove>& moves, SolverOptions o) {
+    if (std::any_of(moves.begin(), moves.end(), [](const LevelMove& m) { return m.timed; }))
+        o.waits.insert(o.waits.end(), o.longWaits.begin(), o.longWaits.end());
+    return o;
+}
+
+std::vector<TriedPlay> PlaysOfLength(const std::vector<LevelMove>& moves, int length, const SolverOptions& given) {
+    const SolverOptions o = WithLongWaits(moves, given);
     const std::vector<int> free = Free(moves);
     std::vector<TriedPlay> all;
     // Length 0: the forced opening alone (a level won by its start pin).
@@ -404,7 +412,8 @@ std::vector<TriedPlay> PlaysOfLength(const std::vector<LevelMove>& moves, int le
     return all;
 }
 
-std::vector<TriedPlay> RandomPlays(const std::vector<LevelMove>& moves, const SolverOptions& o) {
+std::vector<TriedPlay> RandomPlays(const std::vector<LevelMove>& moves, const SolverOptions& given) {
+    const SolverOptions o = WithLongWaits(moves, given);
     const std::vector<int> free = Free(moves);
     std::vector<TriedPlay> plays;
     if (o.waits.empty()) return plays;

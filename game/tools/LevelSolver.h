@@ -47,6 +47,9 @@ struct SolverOptions {
     std::vector<float> waits{0.6f, 1.2f, 2.0f, 3.2f};
     /// The waits tried before a timed move (a tap on a moving cart), seconds.
     std::vector<float> timedWaits{0.3f, 0.6f, 1.0f, 1.5f, 2.2f, 3.0f};
+    /// Waits added between any two moves of a level where something moves by itself: a pin
+    /// that waits for a cart is pulled most of the cart's leg after the move before it.
+    std::vector<float> longWaits{4.5f, 6.0f};
     /// Seconds from the level shown to the first move.
     float firstMove = 0.8f;
     /// Plays tried at most for one length (a sample of them when there are more).

@@ -167,6 +167,16 @@ bool CaughtTheCart(const std::vector<game::SolutionStep>& steps) {
     return std::any_of(steps.begin(), steps.end(),
                        [](const auto& s) { return s.target == "#cart" && s.time > 2.2f && s.time < 2.4f; });
 }
+bool WaitedForTheCart(const std::vector<game::SolutionStep>& steps) {
+    // The drop opens only once the cart has come round under it, 5.5 s after the start; the
+    // tap then sends the cart on.
+    float drop = -1;
+    for (const auto& s : steps) {
+        if (s.target == "#drop") drop = s.time;
+        if (s.target == "#cart" && drop > 5.5f && s.time > drop) return true;
+    }
+    return false;
+}
 bool BothAtOnce(const std::vector<game::SolutionStep>& steps) {
     for (const auto& a : steps)
         for (const auto& b : steps)
@@ -192,11 +202,12 @@ TEST(LevelSolver, FindsPlaysThatNeedEachKindOfMove) {
         {"hold", {{"pull", "#start", 0, 0, 1, true}, {"slide", "#shutter", 2.4f, 0.6f}, {"slide", "#shutter", 2.4f, 3.0f}},
          HeldOpen},
         {"timed tap", {{"pull", "#start", 0, 0, 1, true}, Timed({"tap", "#cart"})}, CaughtTheCart},
+        {"timed tap", {{"pull", "#start", 0, 0, 1, true}, {"pull", "#drop"}, Timed({"tap", "#cart"})}, WaitedForTheCart},
         {"two fingers", {{"pull", "#a"}, {"pull", "#b"}, Both("#a", "#b")}, BothAtOnce},
         {"gate half", {{"tap", "#gate/TapUp", 0, 0, 2}, {"tap", "#gate/TapDown", 0, 0, 2}}, LowerHalf},
     };
     for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << c.kind << ", " << c.moves.size() << " moves");
         SolverOptions o;
         o.samples = 40;
         const auto wins = c.wins;
