@@ -9,7 +9,7 @@ namespace game {
 void PrintReport(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    pb::log::Info("{}", line);
+    pb::log::Debug("{}", line);
 }
 
 } // namespace game

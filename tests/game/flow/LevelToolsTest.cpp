@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/SceneLoader.h"
@@ -134,12 +135,18 @@ TEST(LevelSolution, BadStepsAreNamedWithTheirFileAndPlace) {
 TEST_F(FullGame, TheBotAcceptsTheTermsThroughTheDialogPlaysAndContinuesFromTheWinScreen) {
     ASSERT_TRUE(Launch());
     int code = -1;
+    pb::log::Capture log;
     const std::string out = Printed([&] { return RunAutoplay(*world, 1, frame); }, code);
     EXPECT_EQ(code, 0) << out;
     EXPECT_THAT(out, HasSubstr("answering the terms of service dialog through its \"Accept\" button"));
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(autoplay level 1: WIN stars=[1-3] rate=[01]\.\d\d pot=\d+/\d+)")))
         << out;
     EXPECT_THAT(out, HasSubstr("next level=2"));
+    // The report shows once on a terminal: on stdout, beside the game's own story at info; the
+    // log file keeps its copy below the console's level.
+    EXPECT_TRUE(log.Contains(pb::log::Level::Info, "Level 1 won:"));
+    EXPECT_EQ(log.Count(pb::log::Level::Info, "autoplay"), 0u);
+    EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "autoplay level 1: WIN"));
     const SaveLoadData& record = GameC::Instance()->SaveLoadSystem().Data();
     EXPECT_TRUE(record.PrivacyAccepted);
     EXPECT_EQ(record.Level, 2);
