@@ -1,7 +1,6 @@
 #include "game/tools/GardenBot.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -25,10 +24,10 @@
 #include "game/screens/Skins.h"
 #include "game/services/AdOverlay.h"
 #include "game/services/KitServices.h"
+#include "game/tools/ToolOutput.h"
 #include "kits/ads/AdKit.h"
 
 #include <bitset>
-#include <cstdio>
 #include <fmt/format.h>
 #include <vector>
 
@@ -348,9 +347,7 @@ bool TrashWhenJammed(pb::World& world, const RunFrame& runFrame, Visit* visit) {
     const pb::Handle<Flower> thrown(f);
     // Said before it happens: a game killed right after the drop has told what it threw away.
     const std::string line = fmt::format("autoplay trash: type={} stage={} worth={}", type, stage, worth);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    pb::log::Info("{}", line);
+    PrintReport(line);
     const glm::vec3 lift(0, 1, 0);
     const glm::vec3 start = f->transform().position() + lift;
     if (!Drag(world, start, stand->TrashPoint(f->transform().position()) + lift, runFrame)) return false;
