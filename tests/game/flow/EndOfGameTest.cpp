@@ -44,7 +44,7 @@ TEST(CheckFinishLevelsStack, FollowsThePackOfTheLevelJustWonAndTheOneToCome) {
     };
     FlowWorld w({kPacks});
     for (const PackCase& c : cases) {
-        w.game->SetLevel(c.level);
+        w.controller->SetLevel(c.level);
         w.Record().PuckLevelsComplite = c.won;
         w.panel->EndOffGame = c.endOffGame;
         EXPECT_EQ(w.panel->CheckFinishLevelsStack(), c.finished) << c.what;
@@ -55,7 +55,7 @@ TEST(CheckFinishLevelsStack, APackOfOneAtEntryTwoFinishesEveryLevelFrom119) {
     std::vector<int> packs = kPacks;
     packs[2] = 1;
     FlowWorld w({packs});
-    w.game->SetLevel(300);
+    w.controller->SetLevel(300);
     w.Record().PuckLevelsComplite = 0;
     w.panel->EndOffGame = false;
     EXPECT_TRUE(w.panel->CheckFinishLevelsStack());
@@ -89,16 +89,16 @@ protected:
         w.Restart();
         w.Record().PuckLevelsComplite = c.won;
         w.Record().currentActiveKeys = c.keys;
-        w.game->SetLevel(c.level);
-        w.game->SetCoins(100);
+        w.controller->SetLevel(c.level);
+        w.controller->SetCoins(100);
         w.panel->EndOffGame = c.endOffGame;
-        const int games = w.game->Game;
+        const int games = w.controller->Game;
         StartEndOfGame(c.how);
-        EXPECT_EQ(w.game->Coins(), 100 + c.coins);
+        EXPECT_EQ(w.controller->Coins(), 100 + c.coins);
         EXPECT_EQ(w.InterstitialTried(), c.interstitial);
-        EXPECT_EQ(w.game->Level(), c.levelAfter);
+        EXPECT_EQ(w.controller->Level(), c.levelAfter);
         EXPECT_EQ(w.Record().PuckLevelsComplite, c.wonAfter);
-        EXPECT_EQ(w.game->Game, games + 1);
+        EXPECT_EQ(w.controller->Game, games + 1);
         const std::string next = c.next;
         if (next == "StartNewGame") {
             EXPECT_TRUE(State::CurrentIs<StartNewGame>());
@@ -144,18 +144,18 @@ TEST_F(EndOfGameBranches, EachEndingGoesWhereItShould) {
 }
 
 TEST_F(EndOfGameBranches, WithoutATableOrItsKeyItRestartsTheSameLevel) {
-    w.game->SetLevel(6);
+    w.controller->SetLevel(6);
     State::Start<EndOfGame>();
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
-    EXPECT_EQ(w.game->Level(), 6);
+    EXPECT_EQ(w.controller->Level(), 6);
     State::Start<EndOfGame>(StateParams{{"Complite", true}});
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
-    EXPECT_EQ(w.game->Level(), 6);
+    EXPECT_EQ(w.controller->Level(), 6);
     EXPECT_FALSE(w.InterstitialTried());
 }
 
 TEST_F(EndOfGameBranches, TheLevelPanelButtonsEndTheLevel) {
-    w.game->SetLevel(5);
+    w.controller->SetLevel(5);
     w.panel->Show();
     w.panel->RestartLevel();
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
@@ -165,28 +165,28 @@ TEST_F(EndOfGameBranches, TheLevelPanelButtonsEndTheLevel) {
     auto* garden = dynamic_cast<MetaGameState*>(State::Current());
     ASSERT_NE(garden, nullptr);
     EXPECT_FALSE(garden->levelComplite);
-    EXPECT_EQ(w.game->Level(), 5);
+    EXPECT_EQ(w.controller->Level(), 5);
 }
 
 TEST(PackHandOver, AGameEndedOnThePacksLastWinScreenStartsTheNextPackFromZero) {
     FlowWorld w({kPacks});
     // Level 3 closes the first pack; the game dies on its win screen.
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     w.Record().PuckLevelsComplite = 3;
-    w.game->SaveLoadSystem().Save();
+    w.controller->SaveLoadSystem().Save();
     w.Restart();
     ASSERT_EQ(w.Record().PuckLevelsComplite, 3);
-    EXPECT_TRUE(w.game->ResumeFinishedPack());
+    EXPECT_TRUE(w.controller->ResumeFinishedPack());
     EXPECT_TRUE(State::CurrentIs<MetaGameState>());
     EXPECT_EQ(w.Record().PuckLevelsComplite, 0);
     w.Restart();
     EXPECT_EQ(w.Record().PuckLevelsComplite, 0) << "saved";
-    EXPECT_FALSE(w.game->ResumeFinishedPack()) << "a settled pack is not resumed twice";
+    EXPECT_FALSE(w.controller->ResumeFinishedPack()) << "a settled pack is not resumed twice";
     // The next pack (levels 4 to 7) ends after exactly four wins.
     for (int win = 1; win <= 4; ++win) {
         w.panel->Show();
         w.panel->EndOffGame = false;
-        w.game->SetLevel(w.game->Level() + 1);
+        w.controller->SetLevel(w.controller->Level() + 1);
         w.Record().PuckLevelsComplite += 1;
         EXPECT_EQ(w.panel->CheckFinishLevelsStack(), win == 4) << "win " << win;
     }
@@ -194,8 +194,8 @@ TEST(PackHandOver, AGameEndedOnThePacksLastWinScreenStartsTheNextPackFromZero) {
 
 TEST(PackHandOver, AGameInTheMiddleOfAPackIsNotResumed) {
     FlowWorld w({kPacks});
-    w.game->SetLevel(6);
+    w.controller->SetLevel(6);
     w.Record().PuckLevelsComplite = 2;
-    EXPECT_FALSE(w.game->ResumeFinishedPack());
+    EXPECT_FALSE(w.controller->ResumeFinishedPack());
     EXPECT_EQ(w.Record().PuckLevelsComplite, 2);
 }

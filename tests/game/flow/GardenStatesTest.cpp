@@ -70,7 +70,7 @@ TEST(MetaGameState, OpensTheGardenWithItsScreenAndProgressAndClosesThemAgain) {
     EXPECT_TRUE(w.garden->IsShown());
     EXPECT_TRUE(w.stageDemo->IsShown());
 
-    w.game->StartNewGame();
+    w.controller->StartNewGame();
     EXPECT_FALSE(w.stand->Visible());
     EXPECT_FALSE(w.garden->IsShown());
     EXPECT_FALSE(w.stageDemo->IsShown());

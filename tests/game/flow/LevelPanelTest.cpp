@@ -38,7 +38,7 @@ int ShownIcons(const PlanelForm& panel) {
 
 TEST(LevelPanel, ShowsTheLevelAndOneBarCellPerLevelOfThePack) {
     FlowWorld w({{1, 3, 3, 3, 5, 5, 5, 5, 5}});
-    w.game->SetLevel(2);
+    w.controller->SetLevel(2);
     w.Record().PuckLevelsComplite = 1;
     w.panel->Show();
     EXPECT_EQ(w.panel->level->text, "LEVEL 2");
@@ -47,7 +47,7 @@ TEST(LevelPanel, ShowsTheLevelAndOneBarCellPerLevelOfThePack) {
     EXPECT_EQ(CellColours(*w.panel), (std::vector<glm::vec4>{won, now, ahead}));
     EXPECT_EQ(w.panel->bgElements.size(), 3u);
 
-    w.game->SetLevel(5);
+    w.controller->SetLevel(5);
     w.Record().PuckLevelsComplite = 0;
     w.panel->Show();
     w.Step();
@@ -55,7 +55,7 @@ TEST(LevelPanel, ShowsTheLevelAndOneBarCellPerLevelOfThePack) {
     EXPECT_EQ(LiveChildren(*w.panel->StageActive), 5u) << "the previous bar is gone";
     EXPECT_EQ(LiveChildren(*w.panel->StageBg), 5u);
 
-    w.game->SetLevel(150);
+    w.controller->SetLevel(150);
     w.panel->Show();
     EXPECT_EQ(w.panel->activeElements.size(), 1u);
 }
@@ -84,7 +84,7 @@ protected:
         pb::GameObject* cam = w.world->CreateObject("Camera");
         cam->transform().SetPosition({0, 0, -20});
         scene->SceneCamera = cam->AddComponent<pb::Camera>();
-        w.game->SetLevel(9);
+        w.controller->SetLevel(9);
     }
     Key& AddKey(glm::vec3 at) {
         pb::GameObject* g = w.world->CreateObject("Key", &scene->gameObject());

@@ -29,13 +29,13 @@ using flowtest::FlowWorld;
 
 TEST(WinState, AdvancesTheLevelCountsThePackAndRevealsTheStarsAfterAPause) {
     FlowWorld w;
-    w.game->SetLevel(3);
+    w.controller->SetLevel(3);
     w.Record().PuckLevelsComplite = 2;
     w.AddPlayedLevel(18, 20);
     w.panel->Show();
     State::Start<WinState>();
 
-    EXPECT_EQ(w.game->Level(), 4);
+    EXPECT_EQ(w.controller->Level(), 4);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 3);
     EXPECT_FALSE(w.panel->EndOffGame);
     EXPECT_FALSE(w.panel->IsShown());
@@ -61,7 +61,7 @@ TEST(WinState, AdvancesTheLevelCountsThePackAndRevealsTheStarsAfterAPause) {
 
     // Saved at once: a crash on the win screen keeps the win.
     w.Restart();
-    EXPECT_EQ(w.game->Level(), 4);
+    EXPECT_EQ(w.controller->Level(), 4);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 3);
 }
 
@@ -88,13 +88,13 @@ TEST(WinState, TheReportedProgressIsTheWinRateTruncated) {
 
 TEST(WinState, RestartFromTheWinScreenReplaysTheLevelAndUndoesThePackCount) {
     FlowWorld w;
-    w.game->SetLevel(7);
+    w.controller->SetLevel(7);
     w.Record().PuckLevelsComplite = 1;
     w.AddPlayedLevel(20, 20);
     State::Start<WinState>();
-    ASSERT_EQ(w.game->Level(), 8);
+    ASSERT_EQ(w.controller->Level(), 8);
     w.win->Restart();
-    EXPECT_EQ(w.game->Level(), 7);
+    EXPECT_EQ(w.controller->Level(), 7);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 1);
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
     EXPECT_FALSE(w.win->IsShown());
@@ -104,7 +104,7 @@ TEST(WinState, RestartFromTheWinScreenReplaysTheLevelAndUndoesThePackCount) {
 
 TEST(LoseState, ALossNeverAdvancesTheLevel) {
     FlowWorld w;
-    w.game->SetLevel(6);
+    w.controller->SetLevel(6);
     w.Record().PuckLevelsComplite = 2;
     w.AddPlayedLevel(3, 20);
     State::Start<LoseState>();
@@ -113,7 +113,7 @@ TEST(LoseState, ALossNeverAdvancesTheLevel) {
     w.lose->Restart();
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
     EXPECT_FALSE(w.lose->IsShown());
-    EXPECT_EQ(w.game->Level(), 6);
+    EXPECT_EQ(w.controller->Level(), 6);
 
     w.AddPlayedLevel(3, 20);
     State::Start<LoseState>();
@@ -121,13 +121,13 @@ TEST(LoseState, ALossNeverAdvancesTheLevel) {
     auto* garden = dynamic_cast<MetaGameState*>(State::Current());
     ASSERT_NE(garden, nullptr);
     EXPECT_FALSE(garden->levelComplite);
-    EXPECT_EQ(w.game->Level(), 6);
+    EXPECT_EQ(w.controller->Level(), 6);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 2);
 }
 
 TEST(LoseState, SkipNeedsAWatchedRewardedAdAndMovesOnOneLevel) {
     FlowWorld w({.adSeconds = 3});
-    w.game->SetLevel(6);
+    w.controller->SetLevel(6);
     w.Record().PuckLevelsComplite = 2;
     w.AddPlayedLevel(3, 20);
     State::Start<LoseState>();
@@ -150,7 +150,7 @@ TEST(LoseState, SkipNeedsAWatchedRewardedAdAndMovesOnOneLevel) {
     EXPECT_TRUE(State::CurrentIs<LoseState>()) << "the skip waits for the reward";
     w.StepSeconds(3.5f);
     EXPECT_TRUE(State::CurrentIs<StartNewGame>());
-    EXPECT_EQ(w.game->Level(), 7);
+    EXPECT_EQ(w.controller->Level(), 7);
     EXPECT_EQ(w.Record().PuckLevelsComplite, 2);
 }
 
@@ -165,7 +165,7 @@ TEST(WinCard, ComesInABeatAfterTheWinAndShowsWhatTheLevelEarned) {
     for (const Case c : {Case{3, false, true}, Case{5, true, false}, Case{6, false, false}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         FlowWorld w;
-        w.game->SetLevel(c.level);
+        w.controller->SetLevel(c.level);
         BallGameScene& level = w.AddPlayedLevel(20, 20);
         auto* flower = w.world->CreateObject("Flower", &level.Box->gameObject())->AddComponent<FlowerCore>();
         flower->setFlower(2, 1, 420);
@@ -188,9 +188,9 @@ TEST(WinCard, ComesInABeatAfterTheWinAndShowsWhatTheLevelEarned) {
         }
         EXPECT_EQ(w.win->RewardKey->activeSelf(), c.keyCollected);
         // What the card says it paid is what Continue pays.
-        const int before = w.game->Coins();
+        const int before = w.controller->Coins();
         w.win->Continue();
-        EXPECT_EQ(w.game->Coins() - before, c.coins ? 150 : 0);
+        EXPECT_EQ(w.controller->Coins() - before, c.coins ? 150 : 0);
     }
 }
 
@@ -222,7 +222,7 @@ TEST(WinCard, SaysUnderTheStarsWhatTheNextStarNeeds) {
                          Case{26, 34, 1, "26 of 34 in the pot — 29 for two stars"}}) {
         SCOPED_TRACE(std::to_string(c.inPot) + " of " + std::to_string(c.total));
         FlowWorld w;
-        w.game->SetLevel(4);
+        w.controller->SetLevel(4);
         w.AddPlayedLevel(c.inPot, c.total);
         w.panel->Show();
         State::Start<WinState>();

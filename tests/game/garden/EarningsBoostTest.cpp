@@ -19,7 +19,7 @@ namespace gardentest {
 namespace {
 
 int64_t CodeOf(GardenWorld& g, pb::TimeSpan ago) {
-    return (pb::DateTime::Now(g.world.dateTime()) - ago).ToBinary();
+    return (pb::DateTime::Now(g.world->dateTime()) - ago).ToBinary();
 }
 
 struct AwayCase {
@@ -104,7 +104,7 @@ struct ClockCase {
 int MinutesUntilTheBoostEnds(const ClockCase& c) {
     GardenWorld g;
     g.Open();
-    pb::GameObject* keeper = g.world.CreateObject("BoostClock");
+    pb::GameObject* keeper = g.world->CreateObject("BoostClock");
     keeper->AddComponent<game::BoostClock>();
     g.clock->Advance(c.aheadAtPurchase);
     g.stand->StartBoost();
@@ -117,17 +117,17 @@ int MinutesUntilTheBoostEnds(const ClockCase& c) {
             if (m.atMinute != minute) continue;
             // ...and someone moves the clock, with the game running or while it is closed.
             if (m.closed) {
-                g.world.Destroy(keeper);
+                g.world->Destroy(keeper);
                 g.Step();
             }
             g.clock->Advance(m.by);
             if (m.closed) {
-                keeper = g.world.CreateObject("BoostClock");
+                keeper = g.world->CreateObject("BoostClock");
                 keeper->AddComponent<game::BoostClock>();
             }
         }
         // Long frames: the boost's end is looked for every 2 s of game time, nothing else moves.
-        for (int i = 0; i < 9; ++i) g.world.Frame(0.25f);
+        for (int i = 0; i < 9; ++i) g.world->Frame(0.25f);
         if (g.Record().LeykaTime == 0 && g.stand->BoosterIndex == 1.0f) return minute;
     }
     return -1;
@@ -231,7 +231,7 @@ TEST(WateringPanel, BarsShowTheBookedAndTheRemainingShareOfTheScale) {
     g.Record().WateringStartTime = CodeOf(g, pb::TimeSpan::FromMinutes(17) + pb::TimeSpan::FromSeconds(30));
     g.Open();
     g.Step();
-    auto* panel = g.world.FindComponent<game::LeykaTime>();
+    auto* panel = g.world->FindComponent<game::LeykaTime>();
     ASSERT_NE(panel, nullptr);
     auto share = [](const pb::Handle<pb::UiImage>& bar) {
         return bar->GetComponent<pb::UiRect>()->anchorMax.x;

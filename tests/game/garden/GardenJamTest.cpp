@@ -134,7 +134,7 @@ TEST(StandBoxes, AGiftBoxCutShortInItsFallLandsWhenTheGardenShowsAgain) {
     g.Open();
     g.stand->Spawn(1, 2, 9, false);
     g.Step(3);
-    game::FlowerBox* box = g.world.FindComponent<game::FlowerBox>();
+    game::FlowerBox* box = g.world->FindComponent<game::FlowerBox>();
     ASSERT_NE(box, nullptr);
     ASSERT_FALSE(box->onPlace);
     // The garden closes mid-fall (a level is played) and shows again.

@@ -50,7 +50,7 @@ TEST(GardenShowcase, DrawsAGardenWithFlowersABoxAndTheWateringCan) {
     GardenWorld g(std::move(backend));
     g.render->SetViewportSize({1080, 1920});
     // Only the frames looked at are drawn: the software rasteriser of a small machine is slow.
-    g.world.SetRenderingEnabled(false);
+    g.world->SetRenderingEnabled(false);
     g.Record().ShopStage = 3;
     g.Record().Level = 6;
     g.controller->SetCoins(12345);
@@ -70,9 +70,9 @@ TEST(GardenShowcase, DrawsAGardenWithFlowersABoxAndTheWateringCan) {
         std::filesystem::path file = path;
         if (!suffix.empty())
             file.replace_filename(path.stem().string() + "_" + suffix + path.extension().string());
-        g.world.SetRenderingEnabled(true);
-        g.world.Frame(g.kDt);
-        g.world.SetRenderingEnabled(false);
+        g.world->SetRenderingEnabled(true);
+        g.world->Frame(g.kDt);
+        g.world->SetRenderingEnabled(false);
         ASSERT_TRUE(g.render->Screenshot(file.string()));
         pb::Image shot;
         ASSERT_TRUE(g.render->backend().ReadPixels(shot));

@@ -1,11 +1,8 @@
 #pragma once
-#include "engine/render/RenderBackend.h"
-#include "engine/scene/World.h"
-#include "game/core/GameC.h"
 #include "game/core/GameScene.h"
-#include "game/core/SoundIds.h"
 #include "game/flow/UIForm.h"
 #include "game/garden/GardenPorts.h"
+#include "tests/game/TestWorld.h"
 
 #include <glm/glm.hpp>
 #include <map>
@@ -15,9 +12,6 @@
 
 namespace pb {
 class Camera;
-class RenderSystem;
-class FakeDateTimeSource;
-class InputSystem;
 class UiImage;
 } // namespace pb
 
@@ -28,12 +22,6 @@ class MenuUI;
 } // namespace game
 
 namespace gardentest {
-
-/// The controller without its start-up: the tests drive the stand themselves.
-class TestController : public game::GameC {
-  public:
-    void Start() override {}
-};
 
 /// The garden screen as the stand sees it, recording what it is told.
 class FakeGardenScreen : public game::UIForm, public game::IGardenScreen {
@@ -107,25 +95,16 @@ class FakeShop : public game::GameScene, public game::IFlowerShop {
 
 /// A world with the garden stand loaded from its content template, a controller with sound,
 /// input and the forms the stand talks to (fakes that record), a fake clock at 2026-05-01
-/// 12:00 and physics and input for real touches. Every sound played is counted.
-class GardenWorld {
+/// 12:00 that only the test moves, and physics, UI and animation for real touches. Every
+/// sound played is counted.
+class GardenWorld : public gametest::TestWorld {
   public:
-    static constexpr float kDt = 1.0f / 60.0f;
-
     /// With a backend the world also draws (the UI included) through it.
     explicit GardenWorld(std::unique_ptr<pb::RenderBackend> backend = nullptr);
-    ~GardenWorld();
-    GardenWorld(const GardenWorld&) = delete;
-    GardenWorld& operator=(const GardenWorld&) = delete;
 
-    pb::World world;
-    pb::FakeDateTimeSource* clock = nullptr;
-    pb::InputSystem* input = nullptr;
-    TestController* controller = nullptr;
     game::MenuUI* menu = nullptr;
     game::FlowerStand* stand = nullptr;
     pb::Camera* camera = nullptr;
-    pb::RenderSystem* render = nullptr;
     game::UIForm* shopForm = nullptr;
     FakeGardenScreen* screen = nullptr;
     FakeMargePanel* margePanel = nullptr;
@@ -134,24 +113,15 @@ class GardenWorld {
 
     /// The stand's start-up (Init) and its opening (StartScene).
     void Open();
-    void Step(int frames = 1);
-    void StepSeconds(float seconds);
-    game::SaveLoadData& Record();
 
     /// A resting flower on place `index`, linked and listened to like a restored one.
     game::Flower* Put(int index, int type, int stage, int earning);
     /// The flower on place `index`, or null.
     game::Flower* At(int index) const;
     glm::vec3 PlacePosition(int index) const;
-    /// Screen pixels of a world point.
-    glm::vec2 Screen(glm::vec3 world) const;
-    /// A press at a world point, drags to another and a release, through the input system.
-    void Drag(glm::vec3 from, glm::vec3 to, int moveFrames = 6);
-
-    int Plays(game::SoundCollection clip) const;
 
   private:
-    std::string dir_;
+    void BuildParts() override;
 };
 
 } // namespace gardentest

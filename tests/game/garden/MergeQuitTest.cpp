@@ -13,7 +13,7 @@ namespace {
 /// flowers of the record. A merge keeps it: two of stage s are worth one of stage s + 1.
 int64_t StoredWorth(GardenWorld& g, int* flowers) {
     game::SaveLoadData stored;
-    const std::string text = g.world.GetSystem<pb::StorageSystem>()->store().GetString("Data");
+    const std::string text = g.world->GetSystem<pb::StorageSystem>()->store().GetString("Data");
     EXPECT_TRUE(game::SaveLoadData::FromJson(text, stored).ok);
     int64_t worth = 0;
     *flowers = 0;

@@ -169,7 +169,7 @@ TEST(StandTrash, AFlowerLetGoWithinReachOfTheBasketIsThrownAwayFurtherOutItStays
         Flower* f = g.Put(0, 0, 2, 13);
         const pb::Handle<Flower> kept(f);
         // Where the basket is seen at the released flower's depth: a point `reach` away from it.
-        const pb::Camera* cam = pb::Camera::Main(g.world);
+        const pb::Camera* cam = pb::Camera::Main(*g.world);
         const glm::vec3 basket = cam->WorldToScreen(g.stand->basket->transform().position());
         const float reach = g.stand->conectDistance + extra; // + 0.9 is inside conectDistance + 1
         const glm::vec3 away(reach * 0.6f, reach * 0.8f, 0);

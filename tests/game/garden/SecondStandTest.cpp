@@ -23,7 +23,7 @@ struct TwoStands {
     FlowerStandTwo* two = nullptr;
 
     TwoStands() {
-        pb::GameObject* o = pb::Instantiate(g.world, "templates/garden/FlowerStandTwo.json", nullptr, glm::vec3(0));
+        pb::GameObject* o = pb::Instantiate(*g.world, "templates/garden/FlowerStandTwo.json", nullptr, glm::vec3(0));
         two = o ? o->GetComponent<FlowerStandTwo>() : nullptr;
         if (!two) throw std::runtime_error("the second stand template did not load");
     }
@@ -38,7 +38,7 @@ struct TwoStands {
 };
 
 int64_t CodeOf(GardenWorld& g, pb::TimeSpan ago) {
-    return (pb::DateTime::Now(g.world.dateTime()) - ago).ToBinary();
+    return (pb::DateTime::Now(g.world->dateTime()) - ago).ToBinary();
 }
 
 TEST(SecondStand, AFreshRecordStartsWithAChamomileOnPlaceZero) {
@@ -142,7 +142,7 @@ TEST(SecondStand, TwoIncognitoFlowersOfStageThreeMergeIntoStageFour) {
     auto put = [&](int index) {
         game::PlaceOnFlowerStand* place = s.two->Place(index);
         pb::GameObject* o =
-            pb::Instantiate(s.g.world, s.two->flowerTemplate, &s.two->gameObject(), place->transform().position());
+            pb::Instantiate(*s.g.world, s.two->flowerTemplate, &s.two->gameObject(), place->transform().position());
         auto* f = o->GetComponent<Flower>();
         f->Init(4, 3, 5, false);
         place->SetFlower(f);

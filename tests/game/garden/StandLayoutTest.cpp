@@ -93,7 +93,7 @@ TEST(StandSpawn, PurchaseDropsABoxOnTheFirstFreePlace) {
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->Type(), -1);
     EXPECT_EQ(g.Plays(game::SoundCollection::box_down), boxSounds + 1);
-    game::FlowerBox* box = g.world.FindComponent<game::FlowerBox>();
+    game::FlowerBox* box = g.world->FindComponent<game::FlowerBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->transform().position(), g.PlacePosition(2) + glm::vec3(0, 15, 0));
     g.StepSeconds(1.0f);

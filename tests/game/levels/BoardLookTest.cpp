@@ -17,7 +17,7 @@ namespace {
 
 /// An upright outer wall of `length` centred at (x, y), as the level files lay them.
 void AddOuterWall(LevelTestWorld& w, const char* name, float x, float y, float length) {
-    pb::GameObject* g = w.world.CreateObject(name, w.root);
+    pb::GameObject* g = w.world->CreateObject(name, w.root);
     g->transform().SetLocalPosition({x, y, 0});
     g->transform().SetLocalEulerAngles({0, 0, 90});
     g->AddComponent<GlassWall>()->size = glm::vec2(length, 0.3f);
@@ -63,9 +63,9 @@ TEST(BoardOpenings, ABallThatLeftTheBoardFallsTowardsTheViewerAndOneInsideStaysI
     AddOuterWall(w, "OuterRight", 4.3f, 1.3f, 10.9f);
     Ball* out = w.AddBall({-4.9f, -2.0f, 0});
     Ball* in = w.AddBall({-3.5f, -2.0f, 0});
-    pb::GameObject* board = w.world.CreateObject("Board", w.root);
+    pb::GameObject* board = w.world->CreateObject("Board", w.root);
     board->transform().SetLocalPosition({0, -1.6f, 0});
-    pb::GameObject* backing = w.world.CreateObject("Backing", board);
+    pb::GameObject* backing = w.world->CreateObject("Backing", board);
     backing->transform().SetLocalPosition({0, 0, 0.75f});
     // Fields come after Awake here: wake it again with its pane to build the frame.
     BoardLook* look = board->AddComponent<BoardLook>();
@@ -82,8 +82,8 @@ TEST(BoardOpenings, ABallThatLeftTheBoardFallsTowardsTheViewerAndOneInsideStaysI
 
 TEST(SwingGhost, ShowsWhereATapSendsThePartAndTheWayBackAndHidesWhileItMoves) {
     LevelTestWorld w;
-    pb::GameObject* control = w.world.CreateObject("Switch", w.root);
-    pb::GameObject* pivot = w.world.CreateObject("Handle", control);
+    pb::GameObject* control = w.world->CreateObject("Switch", w.root);
+    pb::GameObject* pivot = w.world->CreateObject("Handle", control);
     SwingGhost* ghost = control->AddComponent<SwingGhost>();
     ghost->pivot = pivot;
     ghost->angle = 60;

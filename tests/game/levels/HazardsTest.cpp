@@ -39,7 +39,7 @@ protected:
     void SetUp() override { w.physics->SetGravity(glm::vec3(0, -20, 0)); }
 
     pb::GameObject* Object(const char* name, glm::vec3 at, int layer = 0) {
-        pb::GameObject* g = w.world.CreateObject(name, w.root);
+        pb::GameObject* g = w.world->CreateObject(name, w.root);
         g->transform().SetPosition(at);
         g->SetLayer(layer);
         return g;
@@ -73,7 +73,7 @@ protected:
         g->AddComponent<pb::SphereCollider>(0.35f);
         auto* bomb = g->AddComponent<Bomb>();
         bomb->detonateTime = 1;
-        bomb->bodyRenderer = pb::AddMesh(*w.world.CreateObject("Body", g), nullptr, nullptr);
+        bomb->bodyRenderer = pb::AddMesh(*w.world->CreateObject("Body", g), nullptr, nullptr);
         w.scene->Controls.emplace_back(bomb);
         return bomb;
     }
@@ -223,13 +223,13 @@ TEST(Hazards, SpikesAndLavaDestroyABallWithTheirCauseAndTheBallNeverCounts) {
         fresh.physics->SetGravity(glm::vec3(0, -20, 0));
         fresh.AddPot({0, -20, 0});
         if (c.spike) {
-            pb::GameObject* g = fresh.world.CreateObject("Spike", fresh.root);
+            pb::GameObject* g = fresh.world->CreateObject("Spike", fresh.root);
             g->transform().SetPosition({0, -1, 0});
             g->AddComponent<pb::BoxCollider>(glm::vec3(2, 0.3f, 1));
             g->AddComponent<Spike>();
         } else {
             fresh.AddWall({0, -1.3f, 0}, {2, 0.3f, 1});
-            pb::GameObject* g = fresh.world.CreateObject("Lava", fresh.root);
+            pb::GameObject* g = fresh.world->CreateObject("Lava", fresh.root);
             g->SetLayer(13);
             g->transform().SetPosition({0, -1, 0});
             g->AddComponent<pb::Rigidbody>()->SetConstraints(pb::RigidbodyConstraints::FreezeAll);
@@ -417,7 +417,7 @@ TEST_F(HazardTest, AFunnelMakesEveryBallExtraSmallAndNeverShrinksItTwice) {
 
 TEST_F(HazardTest, ASplitterBreaksOnlyABigBallAndTheLevelTotalStaysTrue) {
     pb::RegisterEngineTypes();
-    const auto file = pb::SceneLoader::For(w.world).paths().Resolve("templates/split_ball.json");
+    const auto file = pb::SceneLoader::For(*w.world).paths().Resolve("templates/split_ball.json");
     std::ofstream(file) << R"({"object":{"name":"Ball","components":[{"type":"Rigidbody","constraints":["FreezeAll"]},)"
                            R"({"type":"SphereCollider","radius":0.25},{"type":"Ball"}]}})";
     auto* splitter = Solid<BallSeporate>({0, -1, 0}, {6, 0.3f, 1});
@@ -449,16 +449,16 @@ TEST_F(HazardTest, ASplitterBreaksOnlyABigBallAndTheLevelTotalStaysTrue) {
 // ---- the backdrop -------------------------------------------------------------------------------
 
 TEST_F(HazardTest, TheBackdropShowsTheWaterAndLavaCamerasAndPicturesExactlyWhenTheLevelHoldsThem) {
-    pb::GameObject* back = w.world.CreateObject("Backdrop");
+    pb::GameObject* back = w.world->CreateObject("Backdrop");
     auto* manager = back->AddComponent<GameBackManager>();
     auto extra = [&](const char* name) {
-        pb::GameObject* g = w.world.CreateObject(name, &w.camera->gameObject());
+        pb::GameObject* g = w.world->CreateObject(name, &w.camera->gameObject());
         return g->AddComponent<pb::Camera>();
     };
     manager->WaterCamera = extra("WaterCamera");
     manager->LavaCamera = extra("LavaCamera");
-    manager->waterBg = w.world.CreateObject("WaterBg", back);
-    manager->lavaBg = w.world.CreateObject("LavaBg", back);
+    manager->waterBg = w.world->CreateObject("WaterBg", back);
+    manager->lavaBg = w.world->CreateObject("LavaBg", back);
     w.controller->GameBackManager = manager;
 
     struct Case {

@@ -24,7 +24,7 @@ protected:
         follower = w.camera->gameObject().AddComponent<multiTargetCamera>();
         follower->Init();
         follower->SetExtent({0, -10, 0}, {0, 3, 0});
-        target = w.world.CreateObject("Target");
+        target = w.world->CreateObject("Target");
         follower->AddTarget(*target);
     }
 };
@@ -57,7 +57,7 @@ TEST_F(LevelCameraTest, KeepsTheXAndZItHadWhenSwitchedOn) {
 }
 
 TEST_F(LevelCameraTest, TheZoomGoalFollowsTheSpreadAndTheViewEasesTowardsIt) {
-    pb::GameObject* other = w.world.CreateObject("Other");
+    pb::GameObject* other = w.world->CreateObject("Other");
     other->transform().SetPosition({25, 0, 0});
     follower->AddTarget(*other);
     EXPECT_FLOAT_EQ(follower->ZoomGoal(), 25.0f);
@@ -115,7 +115,7 @@ TEST(BoardFraming, AFixtureBoardFitsItsBandAtEverySizeAndTheFollowKeepsItThere) 
         // A top bar of a fifth of the screen and a banner plus hint of a sixth.
         const ScreenBand band{screen.y / 6, screen.y * 0.8f};
         LevelTestWorld w;
-        w.world.AddSystem<pb::RenderSystem>(pb::CreateNullBackend())->SetViewportSize({size.width, size.height});
+        w.world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend())->SetViewportSize({size.width, size.height});
         w.camera->transform().SetPosition({0, 0, -20});
         const BoardFraming f = FrameBoard(board, 0, -20, screen, band, 0);
         ASSERT_GT(f.fieldOfView, 0) << what;

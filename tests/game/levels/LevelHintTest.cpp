@@ -97,7 +97,7 @@ TEST(HintAllowance, ADamagedEntryReadsAsNoHintGivenYet) {
 
 TEST(HintAllowance, TwoLossesInARowOnALevelOfferTheHint) {
     flowtest::FlowWorld w;
-    w.game->SetLevel(7);
+    w.controller->SetLevel(7);
     w.AddPlayedLevel(2, 10);
     State::Start<LoseState>();
     EXPECT_EQ(AllowanceOf(w).LossesInARow(7), 1);
@@ -106,7 +106,7 @@ TEST(HintAllowance, TwoLossesInARowOnALevelOfferTheHint) {
     w.Restart();
     EXPECT_EQ(AllowanceOf(w).LossesInARow(7), 2) << "kept across a restart";
     EXPECT_EQ(AllowanceOf(w).LossesInARow(8), 0);
-    w.game->SetLevel(8);
+    w.controller->SetLevel(8);
     w.AddPlayedLevel(2, 10);
     State::Start<LoseState>();
     EXPECT_EQ(AllowanceOf(w).LossesInARow(7), 0) << "a loss on another level ends the run";

@@ -38,7 +38,7 @@ LevelPlayer::LevelPlayer(int level) {
     input_ = world.AddSystem<pb::InputSystem>();
 
     pb::GameObject* managers = world.CreateObject("Managers");
-    auto* controller = managers->AddComponent<TestController>();
+    auto* controller = managers->AddComponent<gametest::TestController>();
     controller->SaveLoadSystem().ClearAll();
     controller->SetLevel(level);
 

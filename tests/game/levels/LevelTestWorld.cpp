@@ -1,14 +1,5 @@
 #include "tests/game/levels/LevelTestWorld.h"
 
-#include "tests/game/RecordedSounds.h"
-
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/NullAudioDevice.h"
-#include "engine/core/DateTime.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/data/StorageSystem.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -16,18 +7,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "game/core/AudioManagers.h"
 #include "game/core/EffectsManager.h"
 #include "game/levels/BallGameScene.h"
 #include "game/levels/Box.h"
 #include "game/levels/FlowerCore.h"
-#include "game/levels/LevelTypes.h"
 #include "game/levels/MagnetAura.h"
 #include "game/levels/controls/Pin.h"
 
 #include <fstream>
-#include <map>
-#include <unistd.h>
 
 namespace leveltest {
 
@@ -60,42 +47,46 @@ std::shared_ptr<game::BallsScheme> TestScheme(int colours) {
     return scheme;
 }
 
-LevelTestWorld::LevelTestWorld() {
-    game::RegisterLevelTypes();
-    content_ = std::filesystem::temp_directory_path() / ("pinbloom-leveltest-" + std::to_string(getpid()));
-    for (int i = 0; i < int(game::EffectsCollection::Count); ++i)
-        WriteFile(content_ / "templates/fx" / (std::string(kEffectNames[i]) + ".json"),
-                  std::string(R"({"object":{"name":")") + kEffectNames[i] + R"(","tag":"FX_)" + kEffectNames[i] + R"("}})");
-    WriteFile(content_ / "templates/levels/hand.json", R"({"object":{"name":"Hand","tag":"Hand"}})");
-    pb::SceneLoader::For(world).SetPaths(pb::ContentPaths(content_));
+namespace {
 
-    world.SetRenderingEnabled(false);
-    auto fake = std::make_shared<pb::FakeDateTimeSource>();
-    fake->Set(2026, 5, 1, 12, 0, 0);
-    clock = fake.get();
-    world.SetDateTimeSource(fake);
-    world.Reseed(7);
-    world.AddSystem<pb::StorageSystem>()->store().Open((content_ / "store.db").string());
-    physics = world.AddSystem<pb::PhysicsWorld>();
-    input = world.AddSystem<pb::InputSystem>();
-    pb::GameObject* managers = world.CreateObject("Managers");
-    controller = managers->AddComponent<TestController>();
-    controller->SaveLoadSystem().ClearAll();
-    controller->SoundManager = gametest::AddRecordedSounds(world, *managers);
+gametest::WorldSetup LevelSetup() {
+    gametest::WorldSetup setup;
+    setup.year = 2026;
+    setup.month = 5;
+    setup.day = 1;
+    setup.seed = 7;
+    setup.physics = true;
+    setup.recordSounds = true;
+    setup.ownContent = true;
+    return setup;
+}
+
+} // namespace
+
+LevelTestWorld::LevelTestWorld() : TestWorld(LevelSetup()) {
+    const std::filesystem::path content = contentRoot();
+    for (int i = 0; i < int(game::EffectsCollection::Count); ++i)
+        WriteFile(content / "templates/fx" / (std::string(kEffectNames[i]) + ".json"),
+                  std::string(R"({"object":{"name":")") + kEffectNames[i] + R"(","tag":"FX_)" + kEffectNames[i] + R"("}})");
+    WriteFile(content / "templates/levels/hand.json", R"({"object":{"name":"Hand","tag":"Hand"}})");
+    Build();
+}
+
+void LevelTestWorld::BuildParts() {
     auto* effects = managers->AddComponent<game::EffectsManager>();
     for (const char* name : kEffectNames) effects->Effects.emplace_back(std::string("templates/fx/") + name + ".json");
     controller->EffectsManager = effects;
 
-    station = world.CreateObject("Station0");
+    station = world->CreateObject("Station0");
     station->transform().SetPosition(glm::vec3(0, 0, -kCameraDistance));
-    pb::GameObject* cam = world.CreateObject("Camera");
+    pb::GameObject* cam = world->CreateObject("Camera");
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<pb::Camera>();
     cam->transform().SetPosition(station->transform().position());
 
-    root = world.CreateObject("Level");
+    root = world->CreateObject("Level");
     root->SetTag("BallGameScene");
-    world.CreateObject("Basket", root);
+    world->CreateObject("Basket", root);
     scene = root->AddComponent<game::BallGameScene>();
     scene->CameraPositions.emplace_back(station);
     scene->SceneCamera = camera;
@@ -108,24 +99,14 @@ LevelTestWorld::LevelTestWorld() {
 LevelTestWorld::~LevelTestWorld() {
     game::Ball::OnBallDestroy.Clear();
     game::Ball::OnBallRelease.Clear();
-    std::error_code ec;
-    std::filesystem::remove_all(content_, ec);
 }
-
-void LevelTestWorld::Step(int frames) {
-    for (int i = 0; i < frames; ++i) world.Frame(kDt);
-}
-
-void LevelTestWorld::StepSeconds(float seconds) { Step(int(seconds / kDt + 0.5f)); }
-
-int LevelTestWorld::Plays(game::SoundCollection clip) const { return gametest::RecordedPlays(clip); }
 
 int LevelTestWorld::Effects(game::EffectsCollection effect) const {
-    return int(world.FindAllWithTag(std::string("FX_") + kEffectNames[int(effect)]).size());
+    return int(world->FindAllWithTag(std::string("FX_") + kEffectNames[int(effect)]).size());
 }
 
 game::Ball* LevelTestWorld::AddBall(glm::vec3 position, bool resting, game::BallSize size) {
-    pb::GameObject* g = world.CreateObject("Ball", root);
+    pb::GameObject* g = world->CreateObject("Ball", root);
     g->transform().SetPosition(position);
     auto* rb = g->AddComponent<pb::Rigidbody>();
     rb->SetConstraints(pb::RigidbodyConstraints::FreezeAll);
@@ -133,33 +114,33 @@ game::Ball* LevelTestWorld::AddBall(glm::vec3 position, bool resting, game::Ball
     auto* ball = g->AddComponent<game::Ball>();
     ball->Static = resting;
     ball->BallSize = size;
-    ball->rn = pb::AddMesh(*world.CreateObject("Colour", g), nullptr, nullptr);
-    ball->sr = pb::AddMesh(*world.CreateObject("Skin", g), nullptr, nullptr);
+    ball->rn = pb::AddMesh(*world->CreateObject("Colour", g), nullptr, nullptr);
+    ball->sr = pb::AddMesh(*world->CreateObject("Skin", g), nullptr, nullptr);
     scene->Balls.emplace_back(ball);
     return ball;
 }
 
 pb::GameObject* LevelTestWorld::AddWall(glm::vec3 position, glm::vec3 size) {
-    pb::GameObject* g = world.CreateObject("Wall", root);
+    pb::GameObject* g = world->CreateObject("Wall", root);
     g->transform().SetPosition(position);
     g->AddComponent<pb::BoxCollider>(size);
     return g;
 }
 
 game::Pin* LevelTestWorld::AddPin(glm::vec3 position, float length) {
-    pb::GameObject* g = world.CreateObject("Pin", root);
+    pb::GameObject* g = world->CreateObject("Pin", root);
     g->SetLayer(pb::PhysicsLayers::kPin);
     g->transform().SetPosition(position);
     auto* touch = g->AddComponent<pb::BoxCollider>(glm::vec3(length, 0.8f, 2.0f));
     touch->SetTrigger(true);
     auto* pin = g->AddComponent<game::Pin>();
     pin->pinLenght = length;
-    pb::GameObject* body = world.CreateObject("Body", g);
+    pb::GameObject* body = world->CreateObject("Body", g);
     body->AddComponent<pb::BoxCollider>(glm::vec3(length, 0.2f, 0.2f));
     pin->PinBody = body->AddComponent<game::GameElement>();
-    pb::GameObject* l1 = world.CreateObject("Loop1", g);
+    pb::GameObject* l1 = world->CreateObject("Loop1", g);
     l1->transform().SetLocalPosition(glm::vec3(-length / 2, 0, 0));
-    pb::GameObject* l2 = world.CreateObject("Loop2", g);
+    pb::GameObject* l2 = world->CreateObject("Loop2", g);
     l2->transform().SetLocalPosition(glm::vec3(length / 2, 0, 0));
     pin->Loop1 = l1;
     pin->Loop2 = l2;
@@ -167,25 +148,21 @@ game::Pin* LevelTestWorld::AddPin(glm::vec3 position, float length) {
 }
 
 game::Box* LevelTestWorld::AddPot(glm::vec3 position) {
-    WriteFile(content_ / "templates/flower.json",
+    WriteFile(contentRoot() / "templates/flower.json",
               R"({"object":{"name":"Flower","components":[{"type":"FlowerCore","PotTarget":"#target"}],)"
               R"("children":[{"name":"Target","id":"target"}]}})");
-    pb::GameObject* g = world.CreateObject("Pot", root);
+    pb::GameObject* g = world->CreateObject("Pot", root);
     g->transform().SetPosition(position);
     auto* trigger = g->AddComponent<pb::BoxCollider>(glm::vec3(2, 0.5f, 1));
     trigger->SetTrigger(true);
     auto* box = g->AddComponent<game::Box>();
     box->flowerTemplate = pb::TemplateRef("templates/flower.json");
-    pb::GameObject* aura = world.CreateObject("Aura", g);
+    pb::GameObject* aura = world->CreateObject("Aura", g);
     aura->transform().SetLocalPosition(glm::vec3(0, 1.5f, 0));
     aura->AddComponent<pb::BoxCollider>(glm::vec3(6, 2.5f, 1))->SetTrigger(true);
     box->magnetAura = aura->AddComponent<game::MagnetAura>();
     scene->Box = box;
     return box;
 }
-
-glm::vec2 LevelTestWorld::Screen(glm::vec3 w) const { return glm::vec2(camera->WorldToScreen(w)); }
-
-game::SaveLoadData& LevelTestWorld::Record() { return controller->SaveLoadSystem().Data(); }
 
 } // namespace leveltest

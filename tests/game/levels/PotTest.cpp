@@ -86,7 +86,7 @@ TEST_F(PotTest, ThePullFreezesABallOnTheLeftAtOnceAndDrawsOneOnTheRightToTheMidd
 
 TEST(PotFlower, ShowsTheStageBelowUntilTheWinCompletesIt) {
     LevelTestWorld w;
-    pb::GameObject* g = w.world.CreateObject("Flower", w.root);
+    pb::GameObject* g = w.world->CreateObject("Flower", w.root);
     auto* flower = g->AddComponent<FlowerCore>();
     flower->rose = potflowers::Stages(2);
     flower->flowerFilter = g->AddComponent<pb::MeshFilter>();
@@ -106,7 +106,7 @@ TEST(PotFlower, ShowsTheStageBelowUntilTheWinCompletesIt) {
 TEST(LevelKey, ATakenKeyStaysHiddenAndAFreshOneIsCollectedByABallOnly) {
     LevelTestWorld w;
     auto addKey = [&] {
-        pb::GameObject* g = w.world.CreateObject("Key", w.root);
+        pb::GameObject* g = w.world->CreateObject("Key", w.root);
         g->AddComponent<pb::BoxCollider>(glm::vec3(0.9f, 1.1f, 1.2f))->SetTrigger(true);
         return g->AddComponent<Key>();
     };

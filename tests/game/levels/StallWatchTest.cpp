@@ -129,7 +129,7 @@ TEST_F(Stall, ABallAtRestInStillWaterIsNudgedLikeOneOnTheBoardAndNeverGivenUp) {
     w.AddWall({-1.1f, 0.2f, 0}, {0.2f, 1.8f, 1});
     w.AddWall({1.1f, 0.2f, 0}, {0.2f, 1.8f, 1});
     for (float x = -0.88f; x <= 0.89f; x += 0.22f) {
-        pb::GameObject* g = w.world.CreateObject("Water", w.root);
+        pb::GameObject* g = w.world->CreateObject("Water", w.root);
         g->transform().SetPosition({x, -0.39f, 0});
         g->SetLayer(4);
         g->AddComponent<pb::Rigidbody>()->SetConstraints(pb::RigidbodyConstraints::FreezeAll);

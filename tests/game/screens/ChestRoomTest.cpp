@@ -52,7 +52,7 @@ TEST_F(ChestRoomTest, WithNothingEarnedEveryChestHoldsOneHundredFifty) {
     EXPECT_FALSE(Shown(&room().skin->gameObject())) << "and no prize to preview";
     for (int i : {4, 0, 8})
         Open(i);
-    EXPECT_EQ(w.game->Coins(), 450);
+    EXPECT_EQ(w.controller->Coins(), 450);
     for (int i : {4, 0, 8}) {
         EXPECT_EQ(Inside(i).CoinText->text, "150");
         EXPECT_FALSE(Chest(i).interactable);
@@ -65,7 +65,7 @@ TEST_F(ChestRoomTest, AChestHoldsOneHundredFiftySecondsOfTheGardensEarnings) {
     w.PutFlower(3, 7);
     Enter();
     Open(2);
-    EXPECT_EQ(w.game->Coins(), 1800);
+    EXPECT_EQ(w.controller->Coins(), 1800);
     EXPECT_EQ(Inside(2).CoinText->text, "1.8K");
 }
 
@@ -80,7 +80,7 @@ TEST_F(ChestRoomTest, TheBonusChestGivesANewSkinAndNoCoins) {
     ASSERT_GE(chest, 0);
     ASSERT_LT(chest, 8);
     Open(chest);
-    EXPECT_EQ(w.game->Coins(), 0);
+    EXPECT_EQ(w.controller->Coins(), 0);
     EXPECT_TRUE(Skins::IsSkinOpen(skin));
     w.StepSeconds(0.5f);
     EXPECT_EQ(Inside(chest).skin->transform().localScale(), glm::vec3(1.0f)) << "the skin shows";
@@ -98,7 +98,7 @@ TEST_F(ChestRoomTest, AChestTappedWithoutAKeyStaysClosed) {
     for (int i : {0, 1, 2})
         Open(i);
     Open(3);
-    EXPECT_EQ(w.game->Coins(), 450);
+    EXPECT_EQ(w.controller->Coins(), 450);
     EXPECT_TRUE(Chest(3).interactable);
     EXPECT_EQ(Inside(3).ChestObj->transform().localScale(), glm::vec3(1.0f));
 }
@@ -122,7 +122,7 @@ TEST_F(ChestRoomTest, ThreeKeySetsOpenEveryChestAndThenOnlyContinueRemains) {
             EXPECT_TRUE(Shown(&key->gameObject()));
     }
     EXPECT_EQ(room().chestsOpened, 9);
-    EXPECT_EQ(w.game->Coins(), 9 * 150);
+    EXPECT_EQ(w.controller->Coins(), 9 * 150);
     EXPECT_TRUE(Shown(Continue()));
     EXPECT_FALSE(Shown(Offer()));
     EXPECT_FALSE(Shown(Exit()));
@@ -157,10 +157,10 @@ TEST_F(ChestRoomTest, ARichGardensChestFillsTheBalanceToTheCapAndNoFurther) {
     w.PutFlower(0, 900'000'000);
     w.PutFlower(1, 900'000'000);
     Enter();
-    w.game->SetCoins(game::kMaxCoins - 5);
+    w.controller->SetCoins(game::kMaxCoins - 5);
     for (int i : {0, 1, 2}) {
         Open(i);
-        EXPECT_EQ(w.game->Coins(), game::kMaxCoins) << "chest " << i;
+        EXPECT_EQ(w.controller->Coins(), game::kMaxCoins) << "chest " << i;
     }
     EXPECT_EQ(w.Record().Coins, game::kMaxCoins);
 }

@@ -120,10 +120,10 @@ TEST_F(DailyRewardTest, NoCardOnTheFirstDayOneOnTheNextAndItPaysOnce) {
     const int dayOne = Gift(0).least;
     ASSERT_GT(dayOne, 0);
     TapClaim();
-    EXPECT_EQ(w.game->Coins(), dayOne) << "day one: the least of the table while the stand earns nothing";
+    EXPECT_EQ(w.controller->Coins(), dayOne) << "day one: the least of the table while the stand earns nothing";
     EXPECT_FALSE(CardShown());
     TapClaim();
-    EXPECT_EQ(w.game->Coins(), dayOne);
+    EXPECT_EQ(w.controller->Coins(), dayOne);
 
     ComeBack();
     EXPECT_FALSE(CardShown()) << "claimed today";
@@ -131,7 +131,7 @@ TEST_F(DailyRewardTest, NoCardOnTheFirstDayOneOnTheNextAndItPaysOnce) {
     w.garden->Show();
     w.Step();
     EXPECT_FALSE(CardShown()) << "a restart the same day";
-    EXPECT_EQ(w.game->Coins(), dayOne);
+    EXPECT_EQ(w.controller->Coins(), dayOne);
 }
 
 TEST_F(DailyRewardTest, TheCardTicksClaimedDaysAndPaysOnTheEarningRate) {
@@ -145,7 +145,7 @@ TEST_F(DailyRewardTest, TheCardTicksClaimedDaysAndPaysOnTheEarningRate) {
     EXPECT_EQ(w.daily->Cell(1)->Find("Label")->GetComponent<pb::UiText>()->text, "TODAY");
     EXPECT_FALSE(w.daily->Cell(2)->Find("Done")->activeSelf());
     TapClaim();
-    EXPECT_EQ(w.game->Coins(), Gift(0).least + std::max(Gift(1).least, 50 * Gift(1).seconds))
+    EXPECT_EQ(w.controller->Coins(), Gift(0).least + std::max(Gift(1).least, 50 * Gift(1).seconds))
         << "day two: its seconds of the stand's rate";
 }
 
@@ -154,16 +154,16 @@ TEST_F(DailyRewardTest, ClaimX2NeedsAWatchedAdOnItsOwnPlacement) {
     ComeBack(pb::TimeSpan::FromDays(1));
     ASSERT_TRUE(CardShown());
     w.daily->ClaimX2();
-    EXPECT_EQ(w.game->Coins(), 0) << "no ad loaded: nothing happens";
+    EXPECT_EQ(w.controller->Coins(), 0) << "no ad loaded: nothing happens";
     EXPECT_TRUE(CardShown());
 
     w.LoadRewarded();
     w.Tap(*w.daily->claimX2Button);
     EXPECT_EQ(w.ads->RewardedPlacement, game::DailyReward::kPlacement) << "reported as the other placements are";
-    EXPECT_EQ(w.game->Coins(), 0) << "nothing before the reward";
+    EXPECT_EQ(w.controller->Coins(), 0) << "nothing before the reward";
     w.WatchAd();
     w.StepSeconds(1.5f);
-    EXPECT_EQ(w.game->Coins(), 2 * Gift(0).least);
+    EXPECT_EQ(w.controller->Coins(), 2 * Gift(0).least);
     EXPECT_FALSE(CardShown());
 }
 
@@ -180,7 +180,7 @@ TEST_F(DailyRewardTest, TheSeventhDayGivesASkinNotWonYetThenAGiftBox) {
     EXPECT_FALSE(w.daily->claimX2Button->gameObject().activeSelf()) << "a skin comes once";
     TapClaim();
     EXPECT_TRUE(game::Skins::IsSkinOpen(1)) << "the first skin not won yet";
-    EXPECT_EQ(w.game->Coins(), 0);
+    EXPECT_EQ(w.controller->Coins(), 0);
 
     for (int i = 0; i < game::Skins::Count(); ++i)
         game::Skins::OpenSkin(i);
@@ -211,7 +211,7 @@ std::string FormOf(const nlohmann::json& j) {
 TEST_F(DailyRewardTest, ClaimsNeverChangeTheSavedRecordsForm) {
     auto& store = w.world->GetSystem<pb::StorageSystem>()->store();
     w.garden->Show();
-    w.game->SaveLoadSystem().Save();
+    w.controller->SaveLoadSystem().Save();
     const std::string before = FormOf(nlohmann::json::parse(store.GetString("Data")));
     for (int day = 0; day < 8; ++day) {
         ComeBack(pb::TimeSpan::FromDays(1));

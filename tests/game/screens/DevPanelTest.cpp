@@ -53,31 +53,31 @@ class DevPanelTest : public ::testing::Test {
 };
 
 TEST_F(DevPanelTest, ShowingWritesTheCurrentLevel) {
-    w.game->SetLevel(9);
+    w.controller->SetLevel(9);
     w.dev->Show();
     EXPECT_EQ(w.dev->levelInput->text, "9");
 }
 
 TEST_F(DevPanelTest, InTheGardenTheTypedLevelStartsAtOnce) {
     State::Start<game::MetaGameState>();
-    const int games = w.game->Game;
+    const int games = w.controller->Game;
     Type("12");
     w.dev->StartDebugLevel();
     EXPECT_FALSE(w.dev->IsShown());
-    EXPECT_EQ(w.game->Level(), 12);
+    EXPECT_EQ(w.controller->Level(), 12);
     EXPECT_EQ(w.Record().Level, 12) << "saved";
     EXPECT_TRUE(State::CurrentIs<game::StartNewGame>());
-    EXPECT_EQ(w.game->Game, games) << "no level was ended on the way";
+    EXPECT_EQ(w.controller->Game, games) << "no level was ended on the way";
 }
 
 TEST_F(DevPanelTest, ElsewhereTheLevelInPlayIsEndedWithARestart) {
     State::Start<game::PlaingState>();
-    const int games = w.game->Game;
+    const int games = w.controller->Game;
     Type("3");
     w.dev->StartDebugLevel();
-    EXPECT_EQ(w.game->Level(), 3);
+    EXPECT_EQ(w.controller->Level(), 3);
     EXPECT_TRUE(State::CurrentIs<game::StartNewGame>());
-    EXPECT_EQ(w.game->Game, games + 1) << "through the end of the level";
+    EXPECT_EQ(w.controller->Game, games + 1) << "through the end of the level";
 }
 
 TEST_F(DevPanelTest, TextThatNamesNoLevelOnlyHidesThePanel) {
@@ -86,7 +86,7 @@ TEST_F(DevPanelTest, TextThatNamesNoLevelOnlyHidesThePanel) {
         Type(text);
         w.dev->StartDebugLevel();
         EXPECT_FALSE(w.dev->IsShown()) << text;
-        EXPECT_EQ(w.game->Level(), w.setup.level) << text;
+        EXPECT_EQ(w.controller->Level(), w.setup.level) << text;
         EXPECT_TRUE(State::CurrentIs<game::MetaGameState>()) << text;
     }
 }

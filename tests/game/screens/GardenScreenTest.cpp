@@ -47,7 +47,7 @@ class GardenScreenTest : public ::testing::Test {
 
 TEST_F(GardenScreenTest, AReturningPlayerIsWelcomedBackOncePerStart) {
     EXPECT_TRUE(Shown(garden().DalyForm));
-    EXPECT_FALSE(w.game->FirstStart);
+    EXPECT_FALSE(w.controller->FirstStart);
     garden().Collect();
     garden().Show();
     EXPECT_FALSE(Shown(garden().DalyForm)) << "showing the garden again does not bring it back";
@@ -58,13 +58,13 @@ TEST(GardenScreen, NoWelcomeBackOnTheFirstStartOrBeforeLevelFour) {
     for (const ScreenSetup setup : {ScreenSetup{.returning = false}, ScreenSetup{.level = 3}}) {
         ScreenWorld w(setup);
         EXPECT_FALSE(Shown(w.garden->DalyForm)) << "level " << setup.level;
-        EXPECT_FALSE(w.game->FirstStart);
+        EXPECT_FALSE(w.controller->FirstStart);
     }
 }
 
 TEST_F(GardenScreenTest, ShowingWritesTheNextLevelAndTheCoinsEarnedAway) {
     EarnWhileAway();
-    w.game->SetLevel(7);
+    w.controller->SetLevel(7);
     garden().Show();
     EXPECT_EQ(garden().nextButtonText->text, "7");
     EXPECT_EQ(garden().coinsText->text, "2500");
@@ -72,18 +72,18 @@ TEST_F(GardenScreenTest, ShowingWritesTheNextLevelAndTheCoinsEarnedAway) {
 
 TEST_F(GardenScreenTest, CollectAddsTheCoinsEarnedAway) {
     EarnWhileAway();
-    w.game->SetCoins(100);
+    w.controller->SetCoins(100);
     garden().Collect();
-    EXPECT_EQ(w.game->Coins(), 2600);
+    EXPECT_EQ(w.controller->Coins(), 2600);
     EXPECT_FALSE(Shown(garden().DalyForm));
     EXPECT_FALSE(w.Record().FirstGame);
 }
 
 TEST_F(GardenScreenTest, CollectWithNothingEarnedStillClosesThePanel) {
-    w.game->SetCoins(100);
+    w.controller->SetCoins(100);
     w.Record().FirstGame = true;
     garden().Collect();
-    EXPECT_EQ(w.game->Coins(), 100);
+    EXPECT_EQ(w.controller->Coins(), 100);
     EXPECT_FALSE(Shown(garden().DalyForm));
     EXPECT_FALSE(w.Record().FirstGame);
 }
@@ -91,27 +91,27 @@ TEST_F(GardenScreenTest, CollectWithNothingEarnedStillClosesThePanel) {
 TEST_F(GardenScreenTest, CollectX2NeedsAWatchedAd) {
     EarnWhileAway();
     garden().CollectX2();
-    EXPECT_EQ(w.game->Coins(), 0) << "no ad loaded: nothing happens";
+    EXPECT_EQ(w.controller->Coins(), 0) << "no ad loaded: nothing happens";
     EXPECT_TRUE(Shown(garden().DalyForm));
 
     w.LoadRewarded();
     garden().CollectX2();
-    EXPECT_EQ(w.game->Coins(), 0) << "nothing before the reward";
+    EXPECT_EQ(w.controller->Coins(), 0) << "nothing before the reward";
     w.WatchAd();
-    EXPECT_EQ(w.game->Coins(), 5000);
+    EXPECT_EQ(w.controller->Coins(), 5000);
     EXPECT_FALSE(Shown(garden().DalyForm));
 }
 
 TEST_F(GardenScreenTest, NothingEarnedAwayOffersNoPanelAndNoDoubling) {
     ASSERT_TRUE(Shown(garden().DalyForm)) << "a returning player past level 3";
-    w.game->SetCoins(100);
+    w.controller->SetCoins(100);
     w.LoadRewarded();
     garden().CollectX2();
     EXPECT_FALSE(w.kits->ads().Screen().showing) << "no ad is asked to double nothing";
     garden().Show();
     EXPECT_FALSE(Shown(garden().DalyForm)) << "nothing to collect: no panel";
     EXPECT_FALSE(w.Record().FirstGame);
-    EXPECT_EQ(w.game->Coins(), 100);
+    EXPECT_EQ(w.controller->Coins(), 100);
     garden().OpenWateringPanel();
     EXPECT_FALSE(Shown(garden().WateringForm)) << "no flower earns: watering would double nothing";
     w.PutFlower(0, 3);
@@ -152,10 +152,10 @@ TEST_F(GardenScreenTest, TheWateringOfferWaitsForLevelFourAndTheWelcomeBack) {
     garden().OpenWateringPanel();
     EXPECT_FALSE(Shown(garden().WateringForm)) << "the welcome-back panel is open";
     garden().Collect();
-    w.game->SetLevel(3);
+    w.controller->SetLevel(3);
     garden().OpenWateringPanel();
     EXPECT_FALSE(Shown(garden().WateringForm));
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     garden().OpenWateringPanel();
     EXPECT_TRUE(Shown(garden().WateringForm));
     garden().CloseWateringPanel();
@@ -215,7 +215,7 @@ TEST(GardenTutorial, StartsOnceAtLevelFourAndLeadsFromBuyToMergeToPlay) {
     EXPECT_TRUE(tutor->_store->interactable);
     EXPECT_TRUE(State::CurrentIs<game::StartNewGame>()) << "play still plays";
 
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     w.Restart();
     State::Start<game::MetaGameState>();
     EXPECT_FALSE(game::Tutor3::Instance()->TutorOn()) << "never started twice";
@@ -271,13 +271,13 @@ TEST_F(GardenScreenTest, WelcomeBackCoinsStopAtTheCap) {
     w.PutFlower(1, 2'000'000'000);
     w.stand->lastTime = game::FlowerStand::kMaxAwaySeconds;
     for (const int start : {0, game::kMaxCoins - 1, game::kMaxCoins}) {
-        w.game->SetCoins(start);
+        w.controller->SetCoins(start);
         garden().Collect();
-        EXPECT_EQ(w.game->Coins(), game::kMaxCoins) << "from " << start;
+        EXPECT_EQ(w.controller->Coins(), game::kMaxCoins) << "from " << start;
     }
     // The negative side: a purchase can never take the balance below nothing.
-    w.game->AddCoins(-int64_t(game::kMaxCoins) * 3);
-    EXPECT_EQ(w.game->Coins(), 0);
+    w.controller->AddCoins(-int64_t(game::kMaxCoins) * 3);
+    EXPECT_EQ(w.controller->Coins(), 0);
 }
 
 namespace {

@@ -32,9 +32,9 @@ protected:
 } // namespace
 
 TEST_F(RateUs, AsksFromTheMinimumLevelAtMostOncePerDelayUntilRated) {
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     EXPECT_FALSE(Offer()) << "below MinLevelToShow";
-    w.game->SetLevel(5);
+    w.controller->SetLevel(5);
     EXPECT_TRUE(Offer()) << "the first eligible offer always shows";
     EXPECT_EQ(w.Record().RateUsLastShowTime, w.rate->NowSeconds());
     EXPECT_GT(w.Record().RateUsLastShowTime, 0);
@@ -53,12 +53,12 @@ TEST_F(RateUs, AsksFromTheMinimumLevelAtMostOncePerDelayUntilRated) {
 }
 
 TEST_F(RateUs, IsOfferedByTheWinThatReachesTheMinimumLevel) {
-    w.game->SetLevel(3);
+    w.controller->SetLevel(3);
     w.AddPlayedLevel(10, 10);
     State::Start<WinState>();
     w.StepSeconds(4);
     EXPECT_FALSE(w.rate->IsShown()) << "the win made Level 4";
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     State::Start<WinState>();
     w.StepSeconds(4);
     EXPECT_TRUE(w.rate->IsShown()) << "the win made Level 5";
@@ -76,7 +76,7 @@ bool Overlap(const pb::RectF& a, const pb::RectF& b) {
 } // namespace
 
 TEST_F(RateUs, OverAWinComesOnlyOnceTheStarsHaveLandedAndBelowThemAndTheRewards) {
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     w.AddPlayedLevel(10, 10);
     State::Start<WinState>();
     ASSERT_TRUE(w.win->IsShown());
@@ -111,7 +111,7 @@ TEST_F(RateUs, OverAWinComesOnlyOnceTheStarsHaveLandedAndBelowThemAndTheRewards)
 }
 
 TEST_F(RateUs, AWinScreenLeftBeforeTheStarsTakesTheRequestWithIt) {
-    w.game->SetLevel(4);
+    w.controller->SetLevel(4);
     w.AddPlayedLevel(10, 10);
     State::Start<WinState>();
     w.Step(10);

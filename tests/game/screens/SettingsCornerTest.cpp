@@ -39,7 +39,7 @@ protected:
         auto* manager = m->AddComponent<MusicManager>();
         manager->Volume = 0.5f;
         manager->source = music;
-        w.game->MusicManager = manager;
+        w.controller->MusicManager = manager;
         w.Step();
     }
     static std::string Label(const pb::UiImage& image) {
@@ -155,7 +155,7 @@ TEST_F(SettingsCorner, MusicAndEffectsSwitchOffApartUnderTheSoundSwitch) {
         source->clip = audio->AddClip("s" + std::to_string(i), blip);
         sounds->Clips.emplace_back(source);
     }
-    w.game->SoundManager = sounds;
+    w.controller->SoundManager = sounds;
     pb::AudioSource& tap = *sounds->Clips[size_t(SoundCollection::tap)];
 
     corner->OnMusicClick();
@@ -181,8 +181,8 @@ TEST_F(SettingsCorner, MusicAndEffectsSwitchOffApartUnderTheSoundSwitch) {
     s = w.world->CreateObject("Sounds");
     sounds = s->AddComponent<SoundManager>();
     sounds->Init();
-    w.game->MusicManager->Init();
-    EXPECT_TRUE(w.game->MusicManager->musicOn);
+    w.controller->MusicManager->Init();
+    EXPECT_TRUE(w.controller->MusicManager->musicOn);
     EXPECT_FALSE(sounds->effectsOn) << "kept across a restart";
     EXPECT_EQ(Label(*corner->effects), corner->soundOff.glyph);
     EXPECT_EQ(Label(*corner->music), corner->soundOn.glyph);

@@ -62,12 +62,12 @@ TEST_F(ShopTest, EachPurchaseRaisesThePriceByTheRowsFactor) {
     };
     for (const auto& c : cases) {
         ShopPanel& row = Priced(c.firstPanel);
-        w.game->SetCoins(1000);
+        w.controller->SetCoins(1000);
         for (int n = 0; n < 4; ++n) {
             EXPECT_EQ(Label(row), c.labels[n]) << (c.firstPanel ? "first panel, " : "") << n << " purchases";
             if (n < 3) row.BuyButton(0);
         }
-        EXPECT_EQ(w.game->Coins(), 1000 - 100 - (c.firstPanel ? 110 + 121 : 120 + 144))
+        EXPECT_EQ(w.controller->Coins(), 1000 - 100 - (c.firstPanel ? 110 + 121 : 120 + 144))
             << "prices are truncated";
         EXPECT_EQ(w.Record().ShopPanelsDataa[0].panel[1], 3);
     }
@@ -83,14 +83,14 @@ TEST_F(ShopTest, ExactlyEnoughCoinsBuyAndOneLessDoesNot) {
     ShopPanel& row = Priced(false);
     int buys = 0;
     row.Buy.Subscribe([&] { ++buys; });
-    w.game->SetCoins(99);
+    w.controller->SetCoins(99);
     row.BuyButton(0);
-    EXPECT_EQ(w.game->Coins(), 99);
+    EXPECT_EQ(w.controller->Coins(), 99);
     EXPECT_EQ(row.curentStage, 0);
     EXPECT_EQ(buys, 1);
-    w.game->SetCoins(100);
+    w.controller->SetCoins(100);
     row.BuyButton(0);
-    EXPECT_EQ(w.game->Coins(), 0);
+    EXPECT_EQ(w.controller->Coins(), 0);
     EXPECT_EQ(row.curentStage, 1);
     EXPECT_EQ(buys, 2);
 }
@@ -98,9 +98,9 @@ TEST_F(ShopTest, ExactlyEnoughCoinsBuyAndOneLessDoesNot) {
 TEST_F(ShopTest, AFractionOfAPriceIsNotCharged) {
     ShopPanel& row = Row(0, 0);
     row.SetStartParams("", 3, 1500.7f, 0, true, 0, 0);
-    w.game->SetCoins(2000);
+    w.controller->SetCoins(2000);
     row.BuyButton(0);
-    EXPECT_EQ(w.game->Coins(), 500);
+    EXPECT_EQ(w.controller->Coins(), 500);
 }
 
 TEST_F(ShopTest, AFullStandBuysNothing) {
@@ -109,9 +109,9 @@ TEST_F(ShopTest, AFullStandBuysNothing) {
     ShopPanel& row = Priced(true);
     int buys = 0;
     row.Buy.Subscribe([&] { ++buys; });
-    w.game->SetCoins(1000);
+    w.controller->SetCoins(1000);
     row.BuyButton(0);
-    EXPECT_EQ(w.game->Coins(), 1000);
+    EXPECT_EQ(w.controller->Coins(), 1000);
     EXPECT_EQ(buys, 1);
 }
 
@@ -119,17 +119,17 @@ TEST_F(ShopTest, CheckTintsTooDearRowsGrayButNeverALockedOne) {
     ShopPanel& open = Row(0, 0);
     ShopPanel& locked = Row(0, 1);
     ASSERT_TRUE(Locked(locked));
-    w.game->SetCoins(static_cast<int>(open.currentCost) - 1);
+    w.controller->SetCoins(static_cast<int>(open.currentCost) - 1);
     w.shop->Check();
     EXPECT_EQ(Tint(open), w.shop->gray.color);
     EXPECT_EQ(Tint(locked), w.shop->green.color);
-    w.game->SetCoins(static_cast<int>(open.currentCost));
+    w.controller->SetCoins(static_cast<int>(open.currentCost));
     w.shop->Check();
     EXPECT_EQ(Tint(open), w.shop->green.color);
 }
 
 TEST_F(ShopTest, ShowingTheShopTintsItsRows) {
-    w.game->SetCoins(0);
+    w.controller->SetCoins(0);
     w.garden->ShowShopButton(1);
     EXPECT_TRUE(w.shopForm->IsShown());
     EXPECT_EQ(Tint(Row(0, 0)), w.shop->gray.color);
@@ -190,9 +190,9 @@ TEST_F(ShopTest, ARowBoughtThroughItsButtonIsChargedToItsTab) {
     w.garden->ShowShopButton(1);
     w.Step();
     ShopPanel& row = Row(0, 0);
-    w.game->SetCoins(static_cast<int>(row.currentCost));
+    w.controller->SetCoins(static_cast<int>(row.currentCost));
     w.Tap(*row.buyButton);
-    EXPECT_EQ(w.game->Coins(), 0);
+    EXPECT_EQ(w.controller->Coins(), 0);
     EXPECT_EQ(w.Record().ShopPanelsDataa[0].panel[0], 1);
 }
 
@@ -202,9 +202,9 @@ TEST_F(ShopTest, AHugeSavedCountPricesTheRowBeyondAnyBalanceWithoutALoop) {
     for (const int purchases : {1000, std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
         ShopPanel& row = Priced(false, purchases);
         EXPECT_TRUE(std::isinf(row.currentCost)) << purchases;
-        w.game->SetCoins(game::kMaxCoins);
+        w.controller->SetCoins(game::kMaxCoins);
         row.BuyButton(0);
-        EXPECT_EQ(w.game->Coins(), game::kMaxCoins) << "nothing is bought at " << purchases;
+        EXPECT_EQ(w.controller->Coins(), game::kMaxCoins) << "nothing is bought at " << purchases;
         EXPECT_EQ(w.Record().ShopPanelsDataa[0].panel[1], purchases);
     }
     // The closed form agrees with buying one at a time.

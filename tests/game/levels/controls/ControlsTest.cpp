@@ -162,15 +162,15 @@ protected:
     pb::GameObject* plate = nullptr;
 
     void SetUp() override {
-        pb::GameObject* g = w.world.CreateObject("Shutter", w.root);
+        pb::GameObject* g = w.world->CreateObject("Shutter", w.root);
         g->AddComponent<pb::BoxCollider>(glm::vec3(2, 4, 1))->SetTrigger(true);
         shutter = g->AddComponent<Zaslon>();
-        plate = w.world.CreateObject("Plate", g);
-        pb::GameObject* up = w.world.CreateObject("Up", g);
+        plate = w.world->CreateObject("Plate", g);
+        pb::GameObject* up = w.world->CreateObject("Up", g);
         up->transform().SetLocalPosition({0, 2, 0});
         shutter->pin = plate;
         shutter->capUp = up;
-        shutter->capDown = w.world.CreateObject("Down", g);
+        shutter->capDown = w.world->CreateObject("Down", g);
         w.scene->UpdateZzeroPlane();
         w.Step();
         w.input->InjectTouch(0, pb::TouchPhase::Began, w.Screen({0, 0, 0}));
@@ -207,7 +207,7 @@ TEST_F(ShutterTest, ThePlateStopsAtItsStops) {
 
 TEST(Cart, LockedMidLegItFinishesTheLegAndStopsAtItsEnd) {
     LevelTestWorld w;
-    pb::GameObject* g = w.world.CreateObject("Cart", w.root);
+    pb::GameObject* g = w.world->CreateObject("Cart", w.root);
     g->transform().SetPosition({-1, 2, 0});
     auto* cart = g->AddComponent<Vagon>();
     cart->Pin = w.AddPin({-1, 2, 0}, 2);

@@ -122,7 +122,7 @@ TEST(ViewUnderAFinger, HoldsStillWhileAFingerIsDownOnAControlAndFollowsAgainOnce
     follower->SetExtent({0, -10, 0}, {0, 3, 0});
     follower->minZoom = follower->maxZoom = 54;
     w.camera->fieldOfView = 40;
-    pb::GameObject* ball = w.world.CreateObject("Falling");
+    pb::GameObject* ball = w.world->CreateObject("Falling");
     ball->transform().SetPosition({0, 2, 0});
     follower->AddTarget(*ball);
     Pin* pin = w.AddPin({2, 1, 0}, 2);

@@ -38,7 +38,7 @@ glm::quat AboutZ(float degrees) { return pb::EulerToQuat({0, 0, degrees}); }
 // An object with a trigger touch volume in front of the balls' plane, as the templates have.
 pb::GameObject* Touchable(LevelTestWorld& w, const std::string& name, pb::GameObject* parent, glm::vec3 at,
                           glm::vec3 size = {2, 2, 2}) {
-    pb::GameObject* g = w.world.CreateObject(name, parent);
+    pb::GameObject* g = w.world->CreateObject(name, parent);
     g->transform().SetPosition(at);
     g->AddComponent<pb::BoxCollider>(size)->SetTrigger(true);
     return g;
@@ -54,7 +54,7 @@ void TapAt(LevelTestWorld& w, glm::vec3 at) {
 
 // A switch at the origin whose handle carries the touch volume.
 Switch* AddSwitch(LevelTestWorld& w, bool open) {
-    pb::GameObject* g = w.world.CreateObject("Switch", w.root);
+    pb::GameObject* g = w.world->CreateObject("Switch", w.root);
     auto* control = g->AddComponent<Switch>();
     control->Handle = Touchable(w, "Handle", g, {0, 0, 0})->AddComponent<SwitchHandle>();
     control->Open = open;
@@ -96,7 +96,7 @@ TEST_P(TappedThroughTheInput, ALockedControlIgnoresTheTapAndAFreeOneTakesIt) {
     TapAt(w, {0, 0.5f, 0});
     // The refusal is heard and seen: a tick and a small shake that settles back where it was.
     EXPECT_EQ(w.Plays(SoundCollection::refuse), 1) << "a locked control met the touch with silence";
-    const ControlShake* shake = w.world.FindComponent<ControlShake>(true);
+    const ControlShake* shake = w.world->FindComponent<ControlShake>(true);
     ASSERT_NE(shake, nullptr) << "a locked control did not shake";
     EXPECT_TRUE(shake->shaking());
     const glm::vec3 rest = shake->transform().localPosition();
@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](LevelTestWorld& w) -> IInteractableElement* {
                     pb::GameObject* g = Touchable(w, "Gate", w.root, {0, 0, 0});
                     auto* gate = g->AddComponent<CircleGate>();
-                    gate->gateUpLeft = w.world.CreateObject("UpLeft", g);
-                    gate->gateUpRight = w.world.CreateObject("UpRight", g);
+                    gate->gateUpLeft = w.world->CreateObject("UpLeft", g);
+                    gate->gateUpRight = w.world->CreateObject("UpRight", g);
                     gate->Init();
                     return gate;
                 },
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](LevelTestWorld& w) -> IInteractableElement* {
                     pb::GameObject* g = Touchable(w, "Disc", w.root, {0, 0, 0});
                     auto* disc = g->AddComponent<CircleRotate>();
-                    disc->Body = w.world.CreateObject("Body", g)->AddComponent<GameElement>();
+                    disc->Body = w.world->CreateObject("Body", g)->AddComponent<GameElement>();
                     disc->Init();
                     return disc;
                 },
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         TapCase{"PlatformHandle",
                 [](LevelTestWorld& w) -> IInteractableElement* {
-                    pb::GameObject* g = w.world.CreateObject("Platform", w.root);
+                    pb::GameObject* g = w.world->CreateObject("Platform", w.root);
                     auto* platform = g->AddComponent<Platform>();
                     platform->Left = Touchable(w, "Left", g, {0, 0, 0})->AddComponent<PlatformHandle>();
                     platform->Init();
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](LevelTestWorld& w) -> IInteractableElement* {
                     pb::GameObject* g = Touchable(w, "Magnet", w.root, {0, 0, 0});
                     auto* magnet = g->AddComponent<Magnet>();
-                    magnet->MagnetBody = w.world.CreateObject("Body", g)->AddComponent<GameElement>();
+                    magnet->MagnetBody = w.world->CreateObject("Body", g)->AddComponent<GameElement>();
                     magnet->Init();
                     return magnet;
                 },
@@ -238,7 +238,7 @@ struct GateRig {
         pb::GameObject* g = Touchable(w, "Gate", w.root, {0, 1, 0});
         gate = g->AddComponent<CircleGate>();
         const char* names[] = {"UpLeft", "UpRight", "DownLeft", "DownRight"};
-        for (int i = 0; i < 4; ++i) wings[i] = w.world.CreateObject(names[i], g);
+        for (int i = 0; i < 4; ++i) wings[i] = w.world->CreateObject(names[i], g);
         gate->gateUpLeft = wings[0];
         gate->gateUpRight = wings[1];
         gate->gateDownLeft = wings[2];
@@ -277,9 +277,9 @@ TEST(CircleGateControl, ATapAboveTheCentreMovesTheUpperWingsAndOneLevelWithItThe
 
 TEST(CircleRotateControl, TellsOncePerHalfTurnEndsExactlyAtItsRestsIgnoresTapsWhileTurningAndTurnsBackTheWayItCame) {
     LevelTestWorld w;
-    pb::GameObject* g = w.world.CreateObject("Disc", w.root);
+    pb::GameObject* g = w.world->CreateObject("Disc", w.root);
     auto* disc = g->AddComponent<CircleRotate>();
-    pb::GameObject* body = w.world.CreateObject("Body", g);
+    pb::GameObject* body = w.world->CreateObject("Body", g);
     disc->Body = body->AddComponent<GameElement>();
     disc->Init();
     int halves = 0;
@@ -312,11 +312,11 @@ TEST(CircleRotateControl, TellsOncePerHalfTurnEndsExactlyAtItsRestsIgnoresTapsWh
 // The arrow's head shows the way of the next turn: as placed from 0°, mirrored from 180°.
 TEST(CircleRotateControl, TheArrowMovesToTheEndOfTheWayTheNextTurnGoes) {
     LevelTestWorld w;
-    pb::GameObject* g = w.world.CreateObject("Disc", w.root);
+    pb::GameObject* g = w.world->CreateObject("Disc", w.root);
     auto* disc = g->AddComponent<CircleRotate>();
-    pb::GameObject* body = w.world.CreateObject("Body", g);
+    pb::GameObject* body = w.world->CreateObject("Body", g);
     disc->Body = body->AddComponent<GameElement>();
-    pb::GameObject* arrow = w.world.CreateObject("ArrowHead", body);
+    pb::GameObject* arrow = w.world->CreateObject("ArrowHead", body);
     arrow->transform().SetLocalPosition({1.6f, -0.9f, 0.45f});
     arrow->transform().SetLocalRotation(AboutZ(-30));
     disc->Arrow = pb::Handle<pb::GameObject>(arrow);
@@ -338,9 +338,9 @@ TEST(SpinnerControl, TurnsAtItsSpeedInFixedStepsWhateverTheFrameRateAndEveryUnlo
     // and by twice that once it was unlocked twice.
     for (float fps : {20.0f, 60.0f, 144.0f}) {
         LevelTestWorld w;
-        pb::GameObject* g = w.world.CreateObject("Spinner", w.root);
+        pb::GameObject* g = w.world->CreateObject("Spinner", w.root);
         auto* spinner = g->AddComponent<Spinner>();
-        pb::GameObject* body = w.world.CreateObject("Wheel", g);
+        pb::GameObject* body = w.world->CreateObject("Wheel", g);
         spinner->Body = body->AddComponent<GameElement>();
         spinner->speed = 30;
         spinner->Init();
@@ -349,11 +349,11 @@ TEST(SpinnerControl, TurnsAtItsSpeedInFixedStepsWhateverTheFrameRateAndEveryUnlo
         spinner->SetInteractable(true);
         spinner->SetInteractable(false); // locking does not stop it
         const int frames = int(2.0f * fps + 0.5f);
-        for (int i = 0; i < frames; ++i) w.world.Frame(1.0f / fps);
+        for (int i = 0; i < frames; ++i) w.world->Frame(1.0f / fps);
         const float turned = glm::degrees(glm::eulerAngles(body->transform().localRotation()).z);
         EXPECT_NEAR(turned, 60.0f, 0.6f) << fps << " frames a second";
         spinner->SetInteractable(true); // a second unlock doubles the rate
-        for (int i = 0; i < frames; ++i) w.world.Frame(1.0f / fps);
+        for (int i = 0; i < frames; ++i) w.world->Frame(1.0f / fps);
         const float doubled = glm::degrees(glm::eulerAngles(body->transform().localRotation()).z);
         EXPECT_NEAR(doubled, 180.0f, 0.6f) << fps << " frames a second";
     }
@@ -368,9 +368,9 @@ struct PlatformRig {
     PlatformHandle* handles[2] = {};
 
     explicit PlatformRig(LevelTestWorld& w) {
-        pb::GameObject* g = w.world.CreateObject("Platform", w.root);
+        pb::GameObject* g = w.world->CreateObject("Platform", w.root);
         platform = g->AddComponent<Platform>();
-        plank = w.world.CreateObject("Plank", g);
+        plank = w.world->CreateObject("Plank", g);
         auto* rb = plank->AddComponent<pb::Rigidbody>();
         rb->SetConstraints(pb::RigidbodyConstraints::FreezePositionZ | pb::RigidbodyConstraints::FreezeRotationX |
                            pb::RigidbodyConstraints::FreezeRotationY);
@@ -434,18 +434,18 @@ struct MagnetRig {
 
     MagnetRig(LevelTestWorld& w, MagnetDirection polarity) {
         w.physics->SetGravity({0, 0, 0});
-        pb::GameObject* g = w.world.CreateObject("Magnet", w.root);
+        pb::GameObject* g = w.world->CreateObject("Magnet", w.root);
         magnet = g->AddComponent<Magnet>();
-        pb::GameObject* aura = w.world.CreateObject("Aura", g);
+        pb::GameObject* aura = w.world->CreateObject("Aura", g);
         aura->transform().SetLocalPosition({0, 3, 0});
         aura->AddComponent<pb::BoxCollider>(glm::vec3(4, 6, 1))->SetTrigger(true);
         magnet->Aura = aura->AddComponent<MagnetAura>();
-        pb::GameObject* body = w.world.CreateObject("Body", g);
+        pb::GameObject* body = w.world->CreateObject("Body", g);
         magnet->MagnetBody = body->AddComponent<GameElement>();
         renderer = pb::AddMesh(*body, nullptr, pb::Material::Lit(glm::vec4(1)));
         magnet->DirectionRenderers.emplace_back(renderer);
-        magnet->ParticleRed = w.world.CreateObject("Red", g)->AddComponent<GameElement>();
-        magnet->ParticleBlue = w.world.CreateObject("Blue", g)->AddComponent<GameElement>();
+        magnet->ParticleRed = w.world->CreateObject("Red", g)->AddComponent<GameElement>();
+        magnet->ParticleBlue = w.world->CreateObject("Blue", g)->AddComponent<GameElement>();
         magnet->MagnetDirection = polarity;
         magnet->Init();
         ball = w.AddBall({0, 3, 0});

@@ -40,7 +40,7 @@ class HintTest : public ::testing::Test {
         w.scene->OnControls(true); // play has started
         w.scene->started = true;
         w.scene->UpdateZzeroPlane();
-        pb::GameObject* volume = w.world.CreateObject("Hint", w.root);
+        pb::GameObject* volume = w.world->CreateObject("Hint", w.root);
         volume->transform().SetPosition({0, -3, 0});
         volume->AddComponent<pb::BoxCollider>(glm::vec3(4, 1, 1))->SetTrigger(true);
         trigger = volume->AddComponent<TutorialTrigger>();
@@ -116,7 +116,7 @@ TEST_F(HintTest, ATargetAlreadyUsedLeavesTheLevelUnlocked) {
 TEST_F(HintTest, ATargetThatVanishesDuringTheHintHandsTheLevelBack) {
     DropBall();
     ASSERT_TRUE(trigger->Showing());
-    w.world.Destroy(&taught->gameObject());
+    w.world->Destroy(&taught->gameObject());
     w.StepSeconds(1.2f);
     EXPECT_FALSE(trigger->Showing());
     EXPECT_FALSE(trigger->_currTutor);
@@ -167,8 +167,8 @@ TEST_F(HintTest, ALevelUnloadedDuringTheHintLeavesNothingBehind) {
     // The level goes (a restart) inside the second before the controls come back, and the next
     // level's controls are held locked by its scene until its own play starts.
     const pb::Handle<TutorialTrigger> old(trigger);
-    w.world.Destroy(&trigger->gameObject());
-    w.world.Destroy(&taught->gameObject());
+    w.world->Destroy(&trigger->gameObject());
+    w.world->Destroy(&taught->gameObject());
     w.scene->OnControls(false);
     w.StepSeconds(1.5f);
     EXPECT_FALSE(old);
@@ -189,7 +189,7 @@ void PrintTo(const TargetCase& c, std::ostream* os) {
 }
 
 pb::GameObject* ControlObject(LevelTestWorld& w, const char* name) {
-    pb::GameObject* g = w.world.CreateObject(name, w.root);
+    pb::GameObject* g = w.world->CreateObject(name, w.root);
     g->transform().SetPosition({2, 4, 0});
     return g;
 }
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](LevelTestWorld& w, TutorialTrigger& t) -> std::function<void()> {
                        pb::GameObject* g = ControlObject(w, "Disc");
                        auto* disc = g->AddComponent<CircleRotate>();
-                       disc->Body = w.world.CreateObject("Body", g)->AddComponent<GameElement>();
+                       disc->Body = w.world->CreateObject("Body", g)->AddComponent<GameElement>();
                        disc->Init();
                        w.scene->Controls.emplace_back(disc);
                        t.cirpleTarget = disc;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](LevelTestWorld& w, TutorialTrigger& t) -> std::function<void()> {
                        pb::GameObject* g = ControlObject(w, "Switch");
                        auto* lever = g->AddComponent<Switch>();
-                       lever->Handle = w.world.CreateObject("Handle", g)->AddComponent<SwitchHandle>();
+                       lever->Handle = w.world->CreateObject("Handle", g)->AddComponent<SwitchHandle>();
                        lever->Init();
                        w.scene->Controls.emplace_back(lever);
                        t.targetSwitch = lever;
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FingerTutorial, GrowsInTapsTwiceAndShrinksOutInAboutFiveAndAHalfSeconds) {
     LevelTestWorld w;
-    pb::GameObject* hand = w.world.CreateObject("Hand", w.root);
+    pb::GameObject* hand = w.world->CreateObject("Hand", w.root);
     auto* finger = hand->AddComponent<FingerTutorial>();
     finger->startSize = glm::vec3(0.2f);
     finger->secondSize = glm::vec3(0.8f);
