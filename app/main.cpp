@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000));
     cli.add_option("--shot-at", o.shotAt,
                    "With --check-levels and --screenshot: also picture each level's replay at these seconds "
-                   "after it was shown (FILE_L<level>_<seconds>.png)")
+                   "after it was shown (FILE_L<level>_<seconds>.png; its mistake FILE_L<level>_mistake_<seconds>.png; "
+                   "with --jitter every try, FILE_L<level>_t<try>_<seconds>.png, the mistake's m<try>)")
         ->expected(1, -1)
         ->check(Between(0, 3600, true, "seconds"));
     cli.add_flag("--check-content", o.checkContent,

@@ -38,6 +38,8 @@ bool CheckOnce(pb::World& world, GameC& game, int level, const AppFrame& runFram
     for (const bool mistake : {false, true}) {
         if (mistake && recorded.mistake.empty()) break;
         if (!Settle(world, ownFrame)) return quit = true, false;
+        gShots.next = 0;
+        gShots.tag = mistake ? "mistake" : "";
         RequestLevel(game, level);
         Pacing own;
         const LevelResult r = PlayLevel(world, mistake ? recorded.mistake : recorded.solution, runFrame, nullptr, own);
@@ -68,6 +70,13 @@ bool CheckByHints(pb::World& world, GameC& game, int level, const AppFrame& runF
     return r.kind == LevelResult::Kind::Win;
 }
 
+/// When a missed try made its moves, so it can be told from the recorded ones and replayed.
+std::string MovesOf(const std::vector<SolutionStep>& steps) {
+    std::string text = "  (moves";
+    for (const SolutionStep& s : steps) text += fmt::format(" {:.2f} {}", s.time, s.target);
+    return text + ")";
+}
+
 /// One level of the hand check: `tries` jittered replays of its solution, and of its mistake.
 bool CheckByHand(pb::World& world, GameC& game, int level, const LevelCheckOptions& o, const AppFrame& runFrame,
                  bool& quit) {
@@ -90,19 +99,22 @@ bool CheckByHand(pb::World& world, GameC& game, int level, const LevelCheckOptio
                 JitterSteps(mistake ? recorded.mistake : recorded.solution, spread, random);
             Pacing pacing(random);
             if (!Settle(world, ownFrame)) return quit = true, false;
+            gShots.next = 0;
+            gShots.tag = fmt::format("{}{}", mistake ? 'm' : 't', t + 1);
             RequestLevel(game, level);
             const LevelResult r = PlayLevel(world, steps, runFrame, nullptr, pacing);
             if (r.kind == LevelResult::Kind::Quit) return quit = true, false;
             const bool win = r.kind == LevelResult::Kind::Win;
             if (mistake) {
                 lost += r.kind == LevelResult::Kind::Lose;
-                if (r.kind != LevelResult::Kind::Lose) misses.push_back(fmt::format("mistake try {}: {}", t + 1, Line(level, r)));
+                if (r.kind != LevelResult::Kind::Lose)
+                    misses.push_back(fmt::format("mistake try {}: {}{}", t + 1, Line(level, r), MovesOf(steps)));
             } else {
                 fewest = t == 0 ? r.frames : std::min(fewest, r.frames);
                 most = std::max(most, r.frames);
                 won += win;
                 if (win) ++stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
-                else misses.push_back(fmt::format("try {}: {}", t + 1, Line(level, r)));
+                else misses.push_back(fmt::format("try {}: {}{}", t + 1, Line(level, r), MovesOf(steps)));
             }
             DismissRating(world, ownFrame, false);
         }
@@ -143,7 +155,8 @@ int RunLevelCheck(pb::World& world, const LevelCheckOptions& options, const AppF
     pb::log::SetConsoleLevel(pb::log::Level::Warning);
     int failed = 0;
     for (int level : list) {
-        gShots = ShotPlan{byHand || options.shotFile.empty() ? std::vector<float>{} : options.shotAt, options.shotFile, level};
+        gShots = ShotPlan{options.byHints || options.shotFile.empty() ? std::vector<float>{} : options.shotAt,
+                          options.shotFile, level};
         std::sort(gShots.at.begin(), gShots.at.end());
         bool quit = false;
         const bool ok = options.byHints ? CheckByHints(world, *game, level, runFrame, quit)

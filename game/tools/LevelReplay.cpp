@@ -47,7 +47,8 @@ void TakeDueShots(pb::World& world, float now) {
     auto* render = world.GetSystem<pb::RenderSystem>();
     while (render && gShots.next < gShots.at.size() && now >= gShots.at[gShots.next]) {
         const std::filesystem::path f(gShots.file);
-        const std::filesystem::path out = f.parent_path() / fmt::format("{}_L{}_{:.1f}{}", f.stem().string(), gShots.level,
+        const std::filesystem::path out = f.parent_path() / fmt::format("{}_L{}{}{}_{:.1f}{}", f.stem().string(), gShots.level,
+                                                                       gShots.tag.empty() ? "" : "_", gShots.tag,
                                                                        gShots.at[gShots.next], f.extension().string());
         if (render->Screenshot(out.string())) pb::log::Info("Screenshot written to {}", out.string());
         ++gShots.next;

@@ -35,12 +35,14 @@ constexpr float kSolverSettleSeconds = 12;
 /// Seconds of play drawn before a level's picture is taken for the contact sheet.
 constexpr float kSheetSettleSeconds = 0.3f;
 
-/// The pictures the plain check takes of a level's replay (LevelCheckOptions::shotAt).
+/// The pictures the check takes of a level's replay (LevelCheckOptions::shotAt); the hand
+/// check names each try's pictures by the try (`tag`: "t3", or "m3" for the mistake's third).
 struct ShotPlan {
     std::vector<float> at;
     std::string file;
     int level = 0;
     size_t next = 0;
+    std::string tag;
 };
 extern ShotPlan gShots;
 

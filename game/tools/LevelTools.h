@@ -26,8 +26,10 @@ struct LevelCheckOptions {
     int tries = 20;
     /// Seed of the hand check; a level's tries depend only on it, the level and the try.
     uint64_t seed = 1;
-    /// With a file: pictures of each level's plain replay at these seconds after it was shown,
-    /// written next to it as <stem>_L<level>_<seconds>.png (a designer's look at play).
+    /// With a file: pictures of each level's replays at these seconds after it was shown,
+    /// written next to it as <stem>_L<level>_<seconds>.png (a designer's look at play); the
+    /// mistake's as <stem>_L<level>_mistake_<seconds>.png, a hand check's tries as
+    /// <stem>_L<level>_t<try>_<seconds>.png and <stem>_L<level>_m<try>_<seconds>.png.
     std::vector<float> shotAt;
     std::string shotFile;
     /// Plays every level only by the moves its hint button shows, at the hint's timing.
