@@ -49,14 +49,14 @@ pb::Button* FindBound(pb::GameObject& g, const std::string& type, const std::str
 
 TestWorld::TestWorld(WorldSetup setup) : setup_(std::move(setup)) {
     if (setup_.ads) {
-        // Internet checks of the ad reports go to a port that refuses at once.
         const AdSettings& ad = *setup_.ads;
         std::ofstream(dir.path() / "settings.json") << fmt::format(
             R"({{"ads": {{"sdkKey": "TEST-{}", "interstitialUnit": "0123456789abcdef", "rewardedUnit": "fedcba9876543210",
-            "bannerUnit": "00112233aabbccdd", "initDelay": {}, "loadDelay": {}, "failRate": 0, "showSeconds": {},
-            "consentDialogState": {}, "internetCheckUrl": "http://127.0.0.1:9/"}},
+            "bannerUnit": "00112233aabbccdd", "initDelay": {}, "loadDelay": {}, "failRate": {}, "showSeconds": {},
+            "consentDialogState": {}, "internetCheckUrl": "{}"}},
            "consent": {{"privacyPolicyUrl": "https://example.com/privacy"}}}})",
-            std::string(81, 'k'), ad.initDelay, ad.loadDelay, ad.showSeconds, ad.consentDialogState);
+            std::string(81, 'k'), ad.initDelay, ad.loadDelay, ad.failRate, ad.showSeconds, ad.consentDialogState,
+            ad.checkUrl);
     }
     if (setup_.levelTable) {
         table = std::make_shared<game::LevelNumbersFlowers>();
@@ -115,7 +115,8 @@ void TestWorld::Build() {
     freshStore = !storage->store().Has("Data");
     kits = nullptr;
     if (setup_.ads) {
-        kits = world->AddSystem<game::KitServices>(game::KitServicesDef{dir.path() / "data", dir.path(), false, 1});
+        kits = world->AddSystem<game::KitServices>(
+            game::KitServicesDef{dir.path() / "data", dir.path(), setup_.ads->consentAnswersItself, 1});
         kits->openUrl = [this](const std::string& url) { openedUrls.push_back(url); };
     }
     if (table) world->resources().Set(game::kLevelNumbersFlowersResource, table);

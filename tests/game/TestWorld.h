@@ -48,6 +48,13 @@ struct AdSettings {
     float showSeconds = 5;
     /// The consent-dialog state: 1 consent rules apply, 2 they do not.
     int consentDialogState = 2;
+    /// The share of ad loads that fail.
+    float failRate = 0;
+    /// Where the ad reports' internet checks go; unset, a port that refuses at once.
+    std::string checkUrl = "http://127.0.0.1:9/";
+    /// The consent kit answers its dialogs itself, as with no player (a test of the flow answers
+    /// them through the dialogs).
+    bool consentAnswersItself = false;
 };
 
 /// What a test world is made of beyond what every one has.

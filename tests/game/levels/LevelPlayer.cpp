@@ -1,59 +1,46 @@
 #include "tests/game/levels/LevelPlayer.h"
 
-#include "engine/anim/AnimationAssets.h"
-#include "engine/bind/EngineTypes.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "game/levels/Ball.h"
+#include "game/levels/BallsScheme.h"
 #include "game/levels/Box.h"
 #include "game/levels/LevelTypes.h"
 #include "game/tools/SolutionPlayer.h"
-#include "tests/game/levels/LevelTestWorld.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace leveltest {
 
-std::filesystem::path LevelPlayer::ContentRoot() {
-    if (const char* src = std::getenv("PINBLOOM_SOURCE_DIR")) return std::filesystem::path(src) / "content";
-    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "content/levels")) return dir / "content";
-        if (dir == dir.parent_path()) break;
-    }
-    return "content";
+namespace {
+
+gametest::WorldSetup PlayerSetup() {
+    gametest::WorldSetup setup;
+    setup.seed = 1;
+    setup.physics = true;
+    return setup;
 }
 
-LevelPlayer::LevelPlayer(int level) {
-    pb::RegisterEngineTypes();
-    game::RegisterLevelTypes();
-    const auto root = ContentRoot();
-    pb::SceneLoader::For(world).SetPaths(pb::ContentPaths(root));
-    pb::AnimationAssets::SetContentRoot(root.string());
-    game::RegisterLevelResources(world);
-    world.SetRenderingEnabled(false);
-    world.Reseed(1);
-    physics_ = world.AddSystem<pb::PhysicsWorld>();
-    input_ = world.AddSystem<pb::InputSystem>();
+} // namespace
 
-    pb::GameObject* managers = world.CreateObject("Managers");
-    auto* controller = managers->AddComponent<gametest::TestController>();
-    controller->SaveLoadSystem().ClearAll();
-    controller->SetLevel(level);
+LevelPlayer::LevelPlayer(int level) : TestWorld(PlayerSetup()), level_(level) { Build(); }
+
+void LevelPlayer::BuildParts() {
+    game::RegisterLevelResources(*world);
+    controller->SetLevel(level_);
 
     // The permanent scene's camera, as every level is seen through it.
-    pb::GameObject* home = world.CreateObject("CameraHome");
+    pb::GameObject* home = world->CreateObject("CameraHome");
     home->transform().SetPosition({0, 0, -20});
-    pb::GameObject* cam = world.CreateObject("Main Camera", home);
+    pb::GameObject* cam = world->CreateObject("Main Camera", home);
     cam->SetTag("MainCamera");
     camera_ = cam->AddComponent<pb::Camera>();
     controller->DefaultCameraPosition = home;
 
-    game::Ball::BallsScheme = world.resources().Get<game::BallsScheme>(game::kBallsSchemeResource);
-    file_ = "levels/Level_" + std::to_string(level) + ".json";
-    pb::Scene& scene = world.CreateScene("Level_" + std::to_string(level));
-    pb::LoadSceneFileOrThrow(world, scene, file_);
+    game::Ball::BallsScheme = world->resources().Get<game::BallsScheme>(game::kBallsSchemeResource);
+    file_ = "levels/Level_" + std::to_string(level_) + ".json";
+    pb::Scene& scene = world->CreateScene("Level_" + std::to_string(level_));
+    pb::LoadSceneFileOrThrow(*world, scene, file_);
     for (auto& r : scene.roots())
         if (r->tag() == "BallGameScene") levelRoot_ = r.get();
     if (!levelRoot_) throw std::runtime_error(file_ + ": no object tagged BallGameScene");
@@ -72,7 +59,7 @@ LevelPlayer::~LevelPlayer() {
 LevelResult LevelPlayer::PlaySolution(float timeout) { return PlayRecorded("solution", timeout); }
 
 LevelResult LevelPlayer::PlayRecorded(const std::string& key, float timeout) {
-    return Run(timeout, game::ReadSolution((ContentRoot() / file_).string(), file_, key));
+    return Run(timeout, game::ReadSolution((contentRoot() / file_).string(), file_, key));
 }
 
 LevelResult LevelPlayer::PlayIdle(float timeout) { return Run(timeout, {}); }
@@ -83,9 +70,9 @@ LevelResult LevelPlayer::Run(float timeout, std::vector<game::SolutionStep> step
     game::SolutionPlayer player(std::move(steps), *levelRoot_);
     const int frames = int(timeout / kDt);
     for (int f = 0; f < frames; ++f) {
-        player.Tick(*input_, *camera_, float(world.clock().time() - scene_->shownAt));
+        player.Tick(*input, *camera_, float(world->clock().time() - scene_->shownAt));
         if (!player.error().empty()) throw std::runtime_error(file_ + ": " + player.error());
-        world.Frame(kDt);
+        Step();
         r.frames = f + 1;
         if (onFrame) onFrame(f);
         if (f == 0) continue; // the playing state's watch starts on its second frame

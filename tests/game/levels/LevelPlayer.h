@@ -1,17 +1,14 @@
 #pragma once
-#include "engine/scene/World.h"
 #include "game/levels/BallGameScene.h"
 #include "game/tools/SolutionPlayer.h"
+#include "tests/game/TestWorld.h"
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace pb {
 class Camera;
-class InputSystem;
-class PhysicsWorld;
 } // namespace pb
 
 namespace leveltest {
@@ -30,14 +27,10 @@ struct LevelResult {
 /// initialised and started through the camera of the permanent scene, its recorded solution
 /// is played by the level checker's SolutionPlayer (synthetic touches on the world's clock),
 /// and the end is checked every frame the way the playing state checks it.
-class LevelPlayer {
+class LevelPlayer : public gametest::TestWorld {
 public:
-    static constexpr float kDt = 1.0f / 60.0f;
-
     explicit LevelPlayer(int level);
-    ~LevelPlayer();
-    LevelPlayer(const LevelPlayer&) = delete;
-    LevelPlayer& operator=(const LevelPlayer&) = delete;
+    ~LevelPlayer() override;
 
     /// Plays the level file's recorded solution until the level ends or `timeout` seconds pass.
     LevelResult PlaySolution(float timeout = 40);
@@ -50,16 +43,12 @@ public:
     pb::Camera& camera() { return *camera_; }
     /// Called after every frame of a run (tools that watch or film a run).
     std::function<void(int frame)> onFrame;
-    pb::World world;
-
-    /// The folder holding levels/ and templates/ (PINBLOOM_SOURCE_DIR/content, or found upwards).
-    static std::filesystem::path ContentRoot();
 
 private:
+    void BuildParts() override;
     LevelResult Run(float timeout, std::vector<game::SolutionStep> steps);
 
-    pb::PhysicsWorld* physics_ = nullptr;
-    pb::InputSystem* input_ = nullptr;
+    int level_;
     pb::Camera* camera_ = nullptr;
     pb::GameObject* levelRoot_ = nullptr;
     game::BallGameScene* scene_ = nullptr;

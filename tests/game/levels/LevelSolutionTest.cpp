@@ -21,7 +21,7 @@ constexpr int kHighestLevelFile = 200;
 std::vector<int> LevelFiles() {
     std::vector<int> out;
     for (int n = 1; n <= kHighestLevelFile; ++n)
-        if (std::filesystem::exists(LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")))
+        if (std::filesystem::exists(gametest::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")))
             out.push_back(n);
     return out;
 }
@@ -29,7 +29,7 @@ std::vector<int> LevelFiles() {
 std::vector<int> LevelsWithAMistake() {
     std::vector<int> out;
     for (int n : LevelFiles()) {
-        const auto file = LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json");
+        const auto file = gametest::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json");
         if (pb::DataDocument::Load(file, file.string()).root().Has("mistake")) out.push_back(n);
     }
     return out;
@@ -79,7 +79,7 @@ TEST(SolutionClock, ADragAndItsHoldLastTheirSecondsAtEveryFrameRate) {
     // the hold, in the world's seconds, give or take the frame it lifts in.
     for (const float hz : {30.0f, 60.0f, 120.0f}) {
         LevelPlayer level(3);
-        auto* input = level.world.GetSystem<pb::InputSystem>();
+        auto* input = level.world->GetSystem<pb::InputSystem>();
         SolutionStep slide{0.5f, "slide", "#shutter"};
         slide.amount = 2.4f;
         slide.drag = 0.2f;
@@ -87,12 +87,12 @@ TEST(SolutionClock, ADragAndItsHoldLastTheirSecondsAtEveryFrameRate) {
         game::SolutionPlayer player({slide}, level.scene().gameObject());
         double down = -1, up = -1;
         for (int f = 0; f < int(3 * hz) && up < 0; ++f) {
-            player.Tick(*input, level.camera(), float(level.world.clock().time() - level.scene().shownAt));
-            level.world.Frame(1.0f / hz);
+            player.Tick(*input, level.camera(), float(level.world->clock().time() - level.scene().shownAt));
+            level.world->Frame(1.0f / hz);
             for (int i = 0; i < input->touchCount(); ++i) {
                 const pb::TouchPhase phase = input->GetTouch(i).phase;
-                if (phase == pb::TouchPhase::Began) down = level.world.clock().time();
-                if (phase == pb::TouchPhase::Ended) up = level.world.clock().time();
+                if (phase == pb::TouchPhase::Began) down = level.world->clock().time();
+                if (phase == pb::TouchPhase::Ended) up = level.world->clock().time();
             }
         }
         ASSERT_GE(down, 0) << hz << " Hz: the finger never went down";

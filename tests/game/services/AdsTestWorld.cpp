@@ -1,9 +1,6 @@
 #include "tests/game/services/AdsTestWorld.h"
 
-#include "engine/core/DateTime.h"
-#include "engine/data/StorageSystem.h"
 #include "engine/scene/World.h"
-#include "game/core/GameC.h"
 #include "game/services/AdsHelper.h"
 #include "game/services/KitServices.h"
 #include "kits/ads/AdKit.h"
@@ -12,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fmt/format.h>
-#include <fstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -22,49 +17,41 @@ namespace game::test {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-const std::string kSdkKey = "TEST-" + std::string(40, 'k') + "_0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZbcd";
+gametest::WorldSetup AdsSetup(const AdSetup& ad, const std::string& checkUrl) {
+    gametest::WorldSetup setup;
+    setup.year = 2026;
+    setup.month = 3;
+    setup.day = 4;
+    gametest::AdSettings settings;
+    settings.loadDelay = ad.loadDelay;
+    settings.failRate = ad.failRate;
+    settings.consentDialogState = ad.consentDialogState;
+    settings.checkUrl = checkUrl;
+    settings.consentAnswersItself = true;
+    setup.ads = settings;
+    return setup;
+}
 
 } // namespace
 
-AdsWorld::AdsWorld() = default;
-AdsWorld::~AdsWorld() {
-    world.reset();
+AdsTestWorld::AdsTestWorld(const AdSetup& setup, const std::string& checkUrl)
+    : TestWorld(AdsSetup(setup, checkUrl)) {
+    Build();
 }
 
 void AdsWorld::Start(const AdSetup& setup) {
     ASSERT_TRUE(checkServer.ok());
-    const std::filesystem::path content = dir.path() / "content";
-    std::filesystem::create_directories(content);
-    std::ofstream(content / "settings.json") << fmt::format(
-        R"({{"ads": {{"sdkKey": "{}", "interstitialUnit": "0123456789abcdef", "rewardedUnit": "fedcba9876543210",
-            "bannerUnit": "00112233aabbccdd", "initDelay": 0.5, "loadDelay": {}, "failRate": {},
-            "showSeconds": 5.0, "consentDialogState": {}, "internetCheckUrl": "{}"}}}})",
-        kSdkKey, setup.loadDelay, setup.failRate, setup.consentDialogState,
-        setup.checkUrl.empty() ? checkServer.Url() : setup.checkUrl);
-
-    world = std::make_unique<pb::World>();
-    world->SetRenderingEnabled(false);
-    clock = std::make_shared<pb::FakeDateTimeSource>();
-    clock->Set(2026, 3, 4, 12, 0, 0);
-    world->SetDateTimeSource(clock);
-    auto* storage = world->AddSystem<pb::StorageSystem>();
-    ASSERT_TRUE(storage->store().Open((dir.path() / "prefs.db").string()));
-    kits = world->AddSystem<KitServices>(KitServicesDef{dir.path() / "data", content, true, 1});
-    // Only its analytics reach is needed; its start-up would run the whole game.
-    world->CreateObject("GameC")->AddComponent<GameC>()->SetEnabled(false);
-    ads = world->CreateObject("Ads")->AddComponent<AdsHelper>();
+    run = std::make_unique<AdsTestWorld>(setup, setup.checkUrl.empty() ? checkServer.Url() : setup.checkUrl);
+    world = run->world.get();
+    clock = run->clock;
+    kits = run->kits;
+    ads = run->ads;
     kit = ads->Kit();
     ASSERT_NE(kit, nullptr);
     ads->Init();
 }
 
-void AdsWorld::Advance(float seconds) {
-    for (int i = 0, n = int(std::lround(seconds / kFrame)); i < n; ++i) {
-        clock->Advance(pb::TimeSpan::FromSeconds(kFrame));
-        world->Frame(kFrame);
-    }
-}
+void AdsWorld::Advance(float seconds) { run->Step(int(std::lround(seconds / gametest::TestWorld::kDt))); }
 
 void AdsWorld::Settle() {
     const auto giveUp = std::chrono::steady_clock::now() + 30s;

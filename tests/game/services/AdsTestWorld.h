@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/TestWorld.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace pb {
-class FakeDateTimeSource;
-class World;
-} // namespace pb
 namespace pb::kits {
 class AdKit;
 }
@@ -33,13 +29,17 @@ struct AdSetup {
     std::string checkUrl;
 };
 
-/// A game world with storage, the kits (settings written to a content folder of its own),
-/// a controller for the analytics reports, a fake clock and an initialised AdsHelper.
+/// The world of the ad suites: storage, the kits on ad settings of their own (consent dialogs
+/// answered by the kit, reports' internet checks to the fixture's server), the controller for
+/// the analytics reports, a fake clock at 2026-03-04 12:00 and the AdsHelper.
+class AdsTestWorld : public gametest::TestWorld {
+  public:
+    AdsTestWorld(const AdSetup& setup, const std::string& checkUrl);
+};
+
+/// The ad suites' fixture: the world is built by Start, with the AdsHelper initialised.
 class AdsWorld : public ::testing::Test {
   protected:
-    AdsWorld();
-    ~AdsWorld() override;
-
     void Start(const AdSetup& setup = {});
     /// Frames of 1/60 s, with the local clock moving alike.
     void Advance(float seconds);
@@ -51,9 +51,9 @@ class AdsWorld : public ::testing::Test {
     static Lines Sorted(Lines lines);
     bool ShowingAd() const;
 
-    gametest::TempDir dir;
     pb::test::LocalHttpServer checkServer{200};
-    std::unique_ptr<pb::World> world;
+    std::unique_ptr<AdsTestWorld> run;
+    pb::World* world = nullptr;
     std::shared_ptr<pb::FakeDateTimeSource> clock;
     KitServices* kits = nullptr;
     AdsHelper* ads = nullptr;

@@ -29,7 +29,7 @@ namespace {
 std::vector<int> ShippedLevels() {
     std::vector<int> out;
     for (int n = 1; n <= 200; ++n)
-        if (std::filesystem::exists(LevelPlayer::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")))
+        if (std::filesystem::exists(gametest::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")))
             out.push_back(n);
     return out;
 }
@@ -52,7 +52,7 @@ class EveryLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryLevel, EveryControlTakesAFingertipAnywhereAroundWhatIsDrawnOfIt) {
     LevelPlayer player(GetParam());
-    player.world.Frame(LevelPlayer::kDt);
+    player.world->Frame(LevelPlayer::kDt);
     const pb::Camera& camera = player.camera();
     const float radius = finger::Radius(glm::vec2(camera.targetSize()));
     ASSERT_NEAR(radius * 540.0f / float(camera.targetSize().x), 24.0f, 0.01f) << "48 px across at 540 wide";
@@ -81,7 +81,7 @@ TEST_P(EveryLevel, EveryControlTakesAFingertipAnywhereAroundWhatIsDrawnOfIt) {
             for (int i = 0; i < 8; ++i) {
                 const float a = 6.2831853f * float(i) / 8;
                 const glm::vec2 touch = at + (radius - 1) * glm::vec2(std::cos(a), std::sin(a));
-                const auto pick = finger::PickControl(player.world, camera, touch);
+                const auto pick = finger::PickControl(*player.world, camera, touch);
                 ASSERT_TRUE(pick) << control->gameObject().name() << ": a fingertip " << radius - 1
                                   << " px beside it found nothing (direction " << i << ")";
                 // Another control may take it only where the touch lies on that control's own volume.
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevels(
 
 TEST(FingerPick, ACartTakesATapAnywhereOnItsBody) {
     LevelPlayer player(4);
-    player.world.Frame(LevelPlayer::kDt);
+    player.world->Frame(LevelPlayer::kDt);
     pb::GameObject* cart = player.scene().gameObject().Find("cart");
     ASSERT_NE(cart, nullptr);
     const Pin* floor = cart->GetComponent<Vagon>()->Pin.Get();
@@ -106,7 +106,7 @@ TEST(FingerPick, ACartTakesATapAnywhereOnItsBody) {
     // Its walls, the middle of the bucket (where balls ride) and the floor.
     for (glm::vec3 local : {glm::vec3(-1.35f, 0.8f, 0), glm::vec3(1.35f, 0.8f, 0), glm::vec3(0, 0.9f, 0), glm::vec3(0)}) {
         const glm::vec3 at = cart->transform().position() + local;
-        const auto pick = finger::PickControl(player.world, camera, glm::vec2(camera.WorldToScreen(at)));
+        const auto pick = finger::PickControl(*player.world, camera, glm::vec2(camera.WorldToScreen(at)));
         ASSERT_TRUE(pick) << local.x << "," << local.y;
         EXPECT_EQ(pick->control, floor) << local.x << "," << local.y;
     }
