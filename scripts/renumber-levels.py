@@ -34,12 +34,18 @@ SITES = [
     ('tests/game/tools/LevelSolverTest.cpp', r'const int level = (\d+);'),
     ('tests/game/tools/LevelSolverTest.cpp', r'LoadLevelForPlay\(\*g\.world, (\d+), frame\)'),
     ('tests/game/tools/LevelSolverTest.cpp', r'PlayMoves\(\*g\.world, (\d+), '),
+    # The hint guide shown on shipped levels: a table of one level of each control, and
+    # levels loaded by number.
+    ('tests/game/levels/LevelHintTest.cpp', r'\{"[a-z]+", (\d+), \d+, \['),
+    ('tests/game/levels/LevelHintTest.cpp', r'Load\((\d+)\)'),
+    ('tests/game/levels/LevelHintTest.cpp', r'// Level (\d+):'),
     # Shipped levels played by number in tests.
     ('tests/game/levels/LevelSolutionTest.cpp', r'LevelPlayer level\((\d+)\)'),
     ('tests/game/levels/controls/FingerPickTest.cpp', r'LevelPlayer player\((\d+)\)'),
     # The liquids benchmark plays the level with the most water and lava.
     ('bench/liquids/LiquidsBench.cpp', r'constexpr int kLevel = (\d+);'),
     ('bench/liquids/LiquidsBench.cpp', r'\(level (\d+)\)'),
+    ('bench/liquids/LiquidsBench.cpp', r'Print\("level (\d+) '),
     ('docs/performance.md', r'\(level (\d+), \d+ pieces\)'),
 ]
 
@@ -111,7 +117,10 @@ def rewrite_sites(moves):
             return text
         items = re.findall(r'FirstLevel\{(\d+), "([a-z]+)"\}', m.group(2))
         items.sort(key=lambda i: int(i[0]))
-        body = ', '.join(f'FirstLevel{{{n}, "{c}"}}' for n, c in items)
+        # Three to a line, as the list was written.
+        indent = ' ' * (m.start(2) - text.rfind('\n', 0, m.start(2)) - 1)
+        cells = [f'FirstLevel{{{n}, "{c}"}}' for n, c in items]
+        body = (',\n' + indent).join(', '.join(cells[i:i + 3]) for i in range(0, len(cells), 3))
         return text[:m.start(2)] + body + text[m.end(2):]
     rewrite('tests/game/levels/hints/HintTest.cpp', sort_controls)
 
