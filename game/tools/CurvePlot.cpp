@@ -13,8 +13,9 @@
 namespace game {
 namespace {
 
-constexpr int kWidth = 1800, kHeight = 900;
-constexpr int kLeft = 110, kRight = 40, kTop = 120, kBottom = 150;
+// At least 34 px a level, so two-digit numbers keep apart under sixty bars and more.
+constexpr int kMinWidth = 1800, kSlot = 34, kHeight = 900;
+constexpr int kLeft = 110, kRight = 90, kTop = 120, kBottom = 150;
 
 void Rect(pb::Image& img, int x0, int y0, int x1, int y1, const glm::vec4& c) {
     for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
@@ -43,6 +44,14 @@ std::vector<LevelRating> ReadRatings(const std::string& text) {
         r.needs = needs[0] == '-' ? "" : needs;
         out.push_back(r);
     }
+    // The steps of the scale are the designer's reading of the figures, kept beside them.
+    std::istringstream again(text);
+    while (std::getline(again, line)) {
+        int level = 0, step = 0;
+        if (std::sscanf(line.c_str(), "step %d: %d", &level, &step) != 2) continue;
+        for (LevelRating& r : out)
+            if (r.level == level) r.step = std::clamp(step, 1, 5);
+    }
     return out;
 }
 
@@ -65,13 +74,18 @@ int RunCurvePlot(const std::string& ratingsFile, const std::string& png) {
         std::fprintf(stderr, "plot-curve: the DejaVu fonts were not found\n");
         return 1;
     }
-    pb::Image img(kWidth, kHeight);
+    const bool steps = std::any_of(levels.begin(), levels.end(), [](const LevelRating& r) { return r.step > 0; });
+    const int width = std::max(kMinWidth, kLeft + kRight + kSlot * int(levels.size()));
+    pb::Image img(width, kHeight);
     img.Fill({1, 1, 1, 1});
     const glm::vec4 ink{0.16f, 0.2f, 0.3f, 1}, grid{0.88f, 0.9f, 0.94f, 1}, warm{0.93f, 0.36f, 0.25f, 1};
     bold->Paint(img, "How hard each level is: the share of random plays that lose", {float(kLeft), 56}, 34, ink);
-    font->Paint(img, "bar colour: the moves a win takes (light 1 ... deep 5);  red mark: a winning play survives no more than ±0.5 s",
+    font->Paint(img,
+                steps ? "bar colour: the moves a win takes (light 1 ... deep 5);  red mark: a win survives no more than ±0.5 s;  "
+                        "black line: the level's step, 1 to 5"
+                      : "bar colour: the moves a win takes (light 1 ... deep 5);  red mark: a winning play survives no more than ±0.5 s",
                 {float(kLeft), 96}, 22, ink);
-    const int plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom, baseY = kTop + plotH;
+    const int plotW = width - kLeft - kRight, plotH = kHeight - kTop - kBottom, baseY = kTop + plotH;
     for (int i = 0; i <= 4; ++i) {
         const int y = baseY - plotH * i / 4;
         Rect(img, kLeft, y, kLeft + plotW, y + 1, grid);
@@ -96,6 +110,24 @@ int RunCurvePlot(const std::string& ratingsFile, const std::string& png) {
             if (r.needs.find("gate") != std::string::npos) tag += "G";
             font->Paint(img, tag, {float(x0 + x1) / 2 - float(tag.size()) * 6.0f, float(baseY + 54)}, 18, warm);
         }
+    }
+    if (steps) {
+        // The staircase: each level's step as a line over its bar, step 5 at the top.
+        const glm::vec4 stair{0.1f, 0.1f, 0.12f, 0.9f};
+        int lastY = -1;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i].step <= 0) {
+                lastY = -1;
+                continue;
+            }
+            const int x0 = kLeft + int(slot * float(i)), x1 = kLeft + int(slot * float(i + 1));
+            const int y = baseY - plotH * levels[i].step / 5;
+            Rect(img, x0, y - 2, x1, y + 2, stair);
+            if (lastY >= 0) Rect(img, x0 - 2, std::min(lastY, y) - 2, x0 + 2, std::max(lastY, y) + 2, stair);
+            lastY = y;
+        }
+        for (int s = 1; s <= 5; ++s)
+            font->Paint(img, fmt::format("step {}", s), {float(kLeft + plotW + 8), float(baseY - plotH * s / 5 + 6)}, 18, stair);
     }
     Rect(img, kLeft, baseY, kLeft + plotW, baseY + 2, ink);
     font->Paint(img, "level;  under it what its best play needs: 2 two fingers, H a held shutter, T a timed tap, G one half of a gate",

@@ -21,3 +21,15 @@ TEST(CurvePlot, ReadsTheSolversRatingLinesAndSkipsTheRest) {
     EXPECT_EQ(r[1].needs, "timed tap");
     EXPECT_EQ(r[2].needs, "") << "'-' is nothing needed";
 }
+
+TEST(CurvePlot, TakesEachLevelsStepFromItsStepLine) {
+    const auto r = game::ReadRatings("rating 7: moves 2 tolerance 1.2 share 0.405 needs two fingers\n"
+                                     "rating 8: moves 2 tolerance 0.3 share 0.040 needs timed tap\n"
+                                     "step 8: 5\n"
+                                     "step 7: 2\n"
+                                     "step 9: 4\n");
+    ASSERT_EQ(r.size(), 2u) << "a step line without its rating line is no level";
+    EXPECT_EQ(r[0].step, 2) << "a step line may stand anywhere";
+    EXPECT_EQ(r[1].step, 5);
+    EXPECT_EQ(game::ReadRatings("rating 7: moves 2 tolerance 1.2 share 0.405 needs -\n")[0].step, 0) << "no line, no step";
+}
