@@ -6,7 +6,7 @@
 #include "game/levels/BallsScheme.h"
 #include "game/levels/LevelTypes.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <filesystem>
 #include <fstream>

@@ -33,6 +33,7 @@
 #include "game/flow/UIForm.h"
 #include "game/garden/FlowerStand.h"
 #include "game/garden/Flower.h"
+#include "tests/game/FullGameWorld.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/SmallDisk.h"
 
@@ -49,27 +50,9 @@ using namespace game;
 namespace {
 
 /// Runs of the whole game, headless, on one data folder, with the systems the app adds.
-class GameRun : public ::testing::Test {
+class GameRun : public ::testing::Test, public fullgame::FullGameWorld {
   protected:
-    bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
-        Quit();
-        world = gametest::HeadlessGameWorld();
-        if (clock) world->SetDateTimeSource(clock);
-        return SetUpGame(*world, GameSetup{dir.path(), content, true});
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world->Frame(1.0f / 60);
-    }
-    void Quit() {
-        if (world)
-            if (auto* storage = world->GetSystem<pb::StorageSystem>()) storage->store().Flush();
-        world.reset();
-        State::Reset();
-    }
-    void TearDown() override { Quit(); }
-
-    pb::KeyValueStore& Store() { return world->GetSystem<pb::StorageSystem>()->store(); }
+    GameRun() : FullGameWorld({.consentAnswersItself = true}) {}
     std::string PrintedSave() {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(PrintSave(dir.path()), 0);
@@ -84,22 +67,12 @@ class GameRun : public ::testing::Test {
     }
     GameC& Game() { return *GameC::Instance(); }
 
-    /// Writes a record into the store as an earlier run left it.
-    void StoreRecord(const std::string& text) {
-        pb::KeyValueStore store;
-        ASSERT_TRUE(store.Open((dir.path() / "prefs.db").string()));
-        ASSERT_TRUE(store.SetString("Data", text));
-    }
     SaveLoadData Stored() {
         SaveLoadData d;
         EXPECT_TRUE(SaveLoadData::FromJson(Store().GetString("Data"), d).ok);
         return d;
     }
     const SaveNotice& Notice() { return *world->FindComponent<SaveNotice>(true); }
-
-    gametest::TempDir dir;
-    std::shared_ptr<pb::FakeDateTimeSource> clock;
-    std::unique_ptr<pb::World> world;
 };
 
 const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {{"01_Init", true},
@@ -114,7 +87,7 @@ TEST_F(GameRun, AFreshInstallStartsLoadingLevelOneAndSavesOnce) {
     EXPECT_EQ(PrintedSave(), "no saved record\n");
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
-    Frames(120);
+    Step(120);
     EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     Quit();
 
@@ -129,7 +102,7 @@ TEST_F(GameRun, AFreshInstallStartsLoadingLevelOneAndSavesOnce) {
     EXPECT_EQ(TechnicalEvents(), kFirstStartSteps);
 
     ASSERT_TRUE(Launch());
-    Frames(120);
+    Step(120);
     Quit();
     EXPECT_EQ(TechnicalEvents(), kFirstStartSteps) << "a second run reports no start-up step";
 }
@@ -142,7 +115,7 @@ TEST_F(GameRun, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
     }
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_EQ(Store().GetString("Data.corrupt"), "{\"Level\":7,\"Coins\":");
     EXPECT_TRUE(log.Contains("Data.corrupt"));
     EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
@@ -162,7 +135,7 @@ TEST_F(GameRun, ARecordFromAnOlderBuildKeepsWhatItHasAndGainsFreshFields) {
     }
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 7"));
     EXPECT_EQ(Game().Coins(), 30);
     EXPECT_TRUE(TechnicalEvents().empty());
@@ -178,7 +151,7 @@ TEST_F(GameRun, ARecordFromAnOlderBuildKeepsWhatItHasAndGainsFreshFields) {
 
 TEST_F(GameRun, ThePermanentSceneWiresEverySoundEffectAndForm) {
     ASSERT_TRUE(Launch());
-    Frames(1);
+    Step(1);
     GameC& game = Game();
 
     MenuUI* menu = game.MenuUI();
@@ -231,19 +204,19 @@ TEST_F(GameRun, ThePermanentSceneWiresEverySoundEffectAndForm) {
         EXPECT_NE(e->GetComponent<pb::ParticleSystem>(), nullptr) << e->name();
     }
     EXPECT_EQ(levelRoot->children().size(), 13u);
-    Frames(60 * 6);
+    Step(60 * 6);
     EXPECT_TRUE(levelRoot->children().empty()) << "every effect removes itself";
 }
 
 TEST_F(GameRun, ResetSaveMakesTheNextRunAFirstRun) {
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     Game().SetCoins(500);
     Quit();
     EXPECT_EQ(ResetSave(dir.path()), 0);
     EXPECT_EQ(PrintedSave(), SaveLoadData{}.ToJson() + "\n");
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_EQ(Game().Coins(), 0);
     EXPECT_EQ(TechnicalEvents().size(), 10u);
 }
@@ -257,11 +230,11 @@ TEST_F(GameRun, AMissingPermanentSceneFailsNamingTheFile) {
 
 TEST_F(GameRun, TheNextStandButtonOpensTheSecondGardenAndBackReturnsToTheFirst) {
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     MenuUI* menu = Game().MenuUI();
     ASSERT_NE(menu, nullptr);
     State::Start<MetaGameState>();
-    Frames(2);
+    Step(2);
     UIForm* garden = menu->MetaForm.base();
     UIForm* second = menu->MetaFormTwo.base();
     ASSERT_NE(garden, nullptr);
@@ -276,7 +249,7 @@ TEST_F(GameRun, TheNextStandButtonOpensTheSecondGardenAndBackReturnsToTheFirst) 
         auto* button = o->GetComponent<pb::Button>();
         ASSERT_NE(button, nullptr) << path;
         button->Click();
-        Frames(2);
+        Step(2);
     };
 
     press(*garden, "NextStand");
@@ -303,7 +276,7 @@ TEST_F(GameRun, QuittingSavesWhatRodeOnTheNextSave) {
     clock = std::make_shared<pb::FakeDateTimeSource>();
     clock->Set(2026, 3, 1, 9);
     ASSERT_TRUE(Launch());
-    Frames(30);
+    Step(30);
     SaveLoadData& d = Game().SaveLoadSystem().Data();
     // A consent answer and a rating prompt change the record without saving it.
     d.AdsPersonalization = true;
@@ -323,7 +296,7 @@ TEST_F(GameRun, ADamagedStoreIsMovedAsideAndTheGameStartsFreshSayingSo) {
     std::ofstream(dir.path() / "prefs.db", std::ios::binary) << junk;
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     std::filesystem::path aside;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) aside = e.path();
@@ -333,7 +306,7 @@ TEST_F(GameRun, ADamagedStoreIsMovedAsideAndTheGameStartsFreshSayingSo) {
     EXPECT_TRUE(log.Contains(aside.filename().string()));
     EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
     EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
-    Frames(int(60 * (SaveNotice::kShownSeconds + 1)));
+    Step(int(60 * (SaveNotice::kShownSeconds + 1)));
     EXPECT_EQ(Notice().Shown(), "") << "the notice goes after a few seconds";
     EXPECT_FALSE(Stored().Technical) << "the fresh store keeps saves";
     Quit();
@@ -353,7 +326,7 @@ TEST_F(GameRun, AStoreDamagedOrEmptiedInTheBrowserComesBackFromThePagesLastGoodC
     int coins = 0;
     for (const auto& [what, damage] : cases) {
         ASSERT_TRUE(Launch()) << what;
-        Frames(2);
+        Step(2);
         Game().AddCoins(77);
         coins = Game().Coins();
         SaveOnQuit(*world);
@@ -364,7 +337,7 @@ TEST_F(GameRun, AStoreDamagedOrEmptiedInTheBrowserComesBackFromThePagesLastGoodC
             fs::remove(db.string() + suffix);
         damage();
         ASSERT_TRUE(Launch()) << what;
-        Frames(2);
+        Step(2);
         EXPECT_EQ(Game().Coins(), coins) << what << ": the last good record is back";
         EXPECT_EQ(Notice().Shown(), "") << what << ": nothing was lost, nothing to tell";
         Quit();
@@ -374,7 +347,7 @@ TEST_F(GameRun, AStoreDamagedOrEmptiedInTheBrowserComesBackFromThePagesLastGoodC
     noise();
     std::ofstream(copy, std::ios::binary) << std::string(9000, 'C');
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_EQ(Game().Coins(), 0);
     EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
     Quit();
@@ -384,7 +357,7 @@ TEST_F(GameRun, AStoreDamagedOrEmptiedInTheBrowserComesBackFromThePagesLastGoodC
         if (e.path().filename().string().rfind("prefs.db", 0) == 0) fs::remove(e.path());
     std::ofstream(dir.path() / "prefs.db.lost") << "";
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_EQ(Notice().Shown(), SaveNotice::kStoreReplaced);
     EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.lost")) << "told once";
 }
@@ -394,10 +367,10 @@ TEST_F(GameRun, AFullDiskKeepsTheRecordInMemoryAndSaysSoUntilASaveSucceeds) {
     // The store may not grow past what it holds now: the first record does not fit.
     Store().SetSizeLimit(1);
     pb::log::Capture log;
-    Frames(2);
+    Step(2);
     for (int i = 0; i < 50; ++i)
         Game().AddCoins(10);
-    Frames(1);
+    Step(1);
     EXPECT_EQ(Game().Coins(), 500) << "play goes on in memory";
     EXPECT_FALSE(Store().Has("Data"));
     EXPECT_TRUE(Game().SaveLoadSystem().SaveFailing());
@@ -408,7 +381,7 @@ TEST_F(GameRun, AFullDiskKeepsTheRecordInMemoryAndSaysSoUntilASaveSucceeds) {
 
     Store().SetSizeLimit(0);
     Game().SaveLoadSystem().Save();
-    Frames(1);
+    Step(1);
     EXPECT_EQ(Stored().Coins, 500) << "the next save writes what was kept in memory";
     EXPECT_FALSE(Stored().Technical);
     EXPECT_EQ(Notice().Shown(), "");
@@ -452,12 +425,12 @@ TEST_F(GameRun, AStoreThatCannotBeWrittenIsReadAsThePlayersGameAndSaysSo) {
         }
         pb::log::Capture log;
         ASSERT_TRUE(Launch());
-        Frames(3);
+        Step(3);
         EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 27")) << "the player's game is played, not a new one";
         EXPECT_EQ(Game().Coins(), 900);
         EXPECT_EQ(Notice().Shown(), SaveNotice::kCannotSave) << "from the first frame on";
         Game().AddCoins(10);
-        Frames(2);
+        Step(2);
         EXPECT_EQ(Game().Coins(), 910) << "play goes on in memory";
         EXPECT_EQ(Notice().Shown(), SaveNotice::kCannotSave);
         Quit();
@@ -475,7 +448,7 @@ TEST_F(GameRun, ALevelBelowOneInTheRecordPlaysLevelOne) {
     StoreRecord(R"({"Level":0,"Technical":false,"Coins":-40})");
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     EXPECT_EQ(Game().Level(), 1);
     EXPECT_EQ(Game().Coins(), 0);
@@ -496,7 +469,7 @@ TEST_F(GameRun, AGameEndedAfterAPacksLastWinResumesAtThePacksEnd) {
         StoreRecord(R"({"Level":4,"PuckLevelsComplite":3,"Technical":false,"currentActiveKeys":)" +
                     std::to_string(c.keys) + "}");
         ASSERT_TRUE(Launch());
-        Frames(2);
+        Step(2);
         EXPECT_EQ(State::CurrentIs<MetaGameState>(), c.garden);
         EXPECT_EQ(State::CurrentIs<ChestRoomState>(), !c.garden);
         EXPECT_FALSE(State::CurrentIs<StartNewGame>());
@@ -510,9 +483,9 @@ TEST_F(GameRun, AGameEndedAfterAPacksLastWinResumesAtThePacksEnd) {
 
 TEST_F(GameRun, PaidAndWonFlowersOutliveTheGame) {
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     State::Start<MetaGameState>();
-    Frames(2);
+    Step(2);
     FlowerStand* stand = Game().FlowerStand.Get();
     ASSERT_NE(stand, nullptr);
     const int open = stand->openShelf;
@@ -529,7 +502,7 @@ TEST_F(GameRun, PaidAndWonFlowersOutliveTheGame) {
     Quit(); // killed: nothing more is saved
 
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     std::vector<ShopSaver> placed, waiting;
     for (const ShopSaver& f : Stored().Flowers)
         if (f.earning != 0) (f.place == FlowerStand::kNoPlace ? waiting : placed).push_back(f);
@@ -539,7 +512,7 @@ TEST_F(GameRun, PaidAndWonFlowersOutliveTheGame) {
     EXPECT_EQ(waiting, (std::vector<ShopSaver>{{1, 2, FlowerStand::kNoPlace, 40}, {2, 0, FlowerStand::kNoPlace, 77}}));
 
     State::Start<MetaGameState>();
-    Frames(2);
+    Step(2);
     stand = Game().FlowerStand.Get();
     int onPlaces = 0;
     for (int i = 0; i < open; ++i)
@@ -555,7 +528,7 @@ TEST_F(GameRun, AFlowerTheStandCannotPlaceKeepsTheOriginalRecordAside) {
     StoreRecord(text);
     pb::log::Capture log;
     ASSERT_TRUE(Launch());
-    Frames(2);
+    Step(2);
     EXPECT_EQ(Store().GetString("Data.corrupt"), text) << "before the stand's next save drops the flower";
     EXPECT_TRUE(log.Contains("type 9"));
     EXPECT_EQ(Stored().Flowers[1], (ShopSaver{0, 1, 1, 6})) << "the flowers it can place stay";

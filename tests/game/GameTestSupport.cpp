@@ -1,16 +1,8 @@
 #include "tests/game/GameTestSupport.h"
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/DateTime.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/data/StorageSystem.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
-#include "engine/ui/UiSystem.h"
 #include "game/core/State.h"
 
 #include <cstdlib>
@@ -56,21 +48,6 @@ void EndRun(std::unique_ptr<pb::World>& world) {
         if (auto* storage = world->GetSystem<pb::StorageSystem>()) storage->store().Flush();
     world.reset();
     game::State::Reset();
-}
-
-std::unique_ptr<pb::World> HeadlessGameWorld() {
-    auto world = std::make_unique<pb::World>();
-    world->AddSystem<pb::InputSystem>();
-    auto* physics = world->AddSystem<pb::PhysicsWorld>();
-    world->AddSystem<pb::UiSystem>();
-    world->AddSystem<pb::AnimationSystem>();
-    world->AddSystem<pb::AudioSystem>(pb::CreateAudioDevice(true));
-    world->AddSystem<pb::RenderSystem>(pb::CreateNullBackend());
-    world->SetRenderingEnabled(false);
-    world->AddSystem<pb::StorageSystem>();
-    pb::SceneLoader::For(*world).SetLayerNames(
-        [physics](const std::string& name) { return physics->layers().NameToLayer(name); });
-    return world;
 }
 
 } // namespace gametest

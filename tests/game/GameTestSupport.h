@@ -31,11 +31,6 @@ std::vector<nlohmann::ordered_json> ReadJsonLines(const std::filesystem::path& f
 /// The repository's content folder (tests run from the build tree).
 std::filesystem::path ContentRoot();
 
-/// A world with the systems the app adds for a headless run (input, physics, UI, animation,
-/// a silent audio device, the null renderer with drawing off, storage) and the physics layer
-/// names given to the scene loader: what SetUpGame expects.
-std::unique_ptr<pb::World> HeadlessGameWorld();
-
 /// Frames of `dt` seconds, the fake local clock moving alike.
 void StepFrames(pb::World& world, pb::FakeDateTimeSource& clock, float dt, int frames);
 /// Ends a game run the way the app ends one: the store flushed, the world gone, no state left.

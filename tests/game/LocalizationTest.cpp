@@ -22,7 +22,7 @@
 #include "game/screens/ConsentDialogUI.h"
 #include "engine/ui/UiText.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,23 +1,11 @@
-#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/data/StorageSystem.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
-#include "engine/ui/UiSystem.h"
-#include "game/GameSetup.h"
 #include "game/core/GameC.h"
-#include "game/core/State.h"
-#include "game/flow/FlowTypes.h"
-#include "game/levels/LevelTypes.h"
 #include "game/services/AdsHelper.h"
 #include "game/tools/LevelTools.h"
 #include "game/tools/SolutionPlayer.h"
+#include "tests/game/FullGameWorld.h"
 #include "tests/game/GameTestSupport.h"
 
 #include <algorithm>
@@ -33,21 +21,9 @@ using ::testing::HasSubstr;
 namespace {
 
 /// The whole game, headless, set up the way the app sets it up, on a data folder of its own.
-class FullGame : public ::testing::Test {
+class FullGame : public ::testing::Test, public fullgame::FullGameWorld {
 protected:
-    bool Launch(const std::filesystem::path& content = gametest::ContentRoot()) {
-        RegisterLevelTypes();
-        RegisterAdTypes();
-        RegisterFlowTypes();
-        world = gametest::HeadlessGameWorld();
-        if (!SetUpGame(*world, GameSetup{dir.path(), content, true})) return false;
-        RegisterLevelResources(*world);
-        return true;
-    }
-    void TearDown() override {
-        world.reset();
-        State::Reset();
-    }
+    FullGame() : FullGameWorld({.consentAnswersItself = true}) {}
     /// Runs a tool with the app's frame and returns what it printed.
     std::string Printed(const std::function<int()>& tool, int& code) {
         ::testing::internal::CaptureStdout();
@@ -55,12 +31,9 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
     std::function<bool()> frame = [this] {
-        world->Frame(1.0f / 60);
+        Step();
         return true;
     };
-
-    gametest::TempDir dir;
-    std::unique_ptr<pb::World> world;
 };
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "game/services/KitServices.h"
 #include "game/tools/LevelPlay.h"
 #include "kits/consent/ConsentKit.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -11,7 +11,7 @@
 #include "game/levels/controls/Pin.h"
 #include "game/services/KitServices.h"
 #include "kits/consent/ConsentKit.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "game/flow/PoliticsState.h"
 #include "game/flow/UIForm.h"
 #include "game/levels/BallGameScene.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 // curve and what is written about it cannot drift apart.
 #include "game/tools/GardenPace.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

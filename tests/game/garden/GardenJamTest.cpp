@@ -158,12 +158,12 @@ TEST_F(GardenScreenRun, AJammedStandShowsTheBasketCardAndTheBotFreesIt) {
         Distinct(16)));
     Launch(); // the first pack was won: the game goes on in the garden
     ASSERT_TRUE(GardenBot::InGarden());
-    Frames(200);
+    Step(200);
     ASSERT_NE(JamCard(), nullptr);
     EXPECT_TRUE(JamCard()->activeInHierarchy()) << "full, no pair: the card says what to do";
 
     const GardenBot::Visit v = GardenBot::PlayGarden(*world, [this] {
-        Frames(1);
+        Step(1);
         return true;
     });
     EXPECT_EQ(v.problem, "");
@@ -180,10 +180,10 @@ TEST_F(GardenScreenRun, TheBotOpensAGiftBoxLeftShutBeforeItBuysMergesOrThrowsAwa
     ASSERT_TRUE(GardenBot::InGarden());
     FlowerStand& stand = *GameC::Instance()->FlowerStand.Get();
     stand.Spawn(0, 0, 3, false); // bought earlier, the box landed, nobody tapped it
-    Frames(120);
+    Step(120);
     ASSERT_NE(world->FindComponent<game::FlowerBox>(), nullptr);
     const GardenBot::Visit v = GardenBot::PlayGarden(*world, [this] {
-        Frames(1);
+        Step(1);
         return true;
     });
     EXPECT_EQ(v.problem, "");
@@ -210,7 +210,7 @@ TEST_P(TutorialLockIn, NeverLocksThePlayerIn) {
         c.coins, Distinct(c.flowers)),
         false);
     Launch();
-    Frames(60 * 4);
+    Step(60 * 4);
     Tutor3* tutor = Tutor3::Instance();
     ASSERT_NE(tutor, nullptr);
     auto unlocked = [tutor] {
@@ -221,11 +221,11 @@ TEST_P(TutorialLockIn, NeverLocksThePlayerIn) {
     if (!c.lessonPossible) return;
     // The player buys the flower the tutorial points at and opens its box.
     tutor->_buy->Click();
-    Frames(60 * 2);
+    Step(60 * 2);
     game::FlowerBox* box = world->FindComponent<game::FlowerBox>();
     ASSERT_NE(box, nullptr);
     box->OnPointerDown(pb::PointerEvent{});
-    Frames(60 * 6);
+    Step(60 * 6);
     ASSERT_EQ(world->FindComponent<game::FlowerBox>(), nullptr);
     FlowerStand& stand = *GameC::Instance()->FlowerStand.Get();
     if (!stand.CanMergeSomething()) {

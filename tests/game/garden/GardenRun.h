@@ -1,14 +1,10 @@
 #pragma once
-#include "engine/data/StorageSystem.h"
-#include "engine/scene/World.h"
-#include "engine/ui/UiRenderBridge.h"
-#include "game/GameSetup.h"
 #include "game/core/GameC.h"
 #include "game/core/State.h"
 #include "game/flow/MetaGameState.h"
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerStand.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,41 +17,26 @@ namespace gardentest {
 using namespace game;
 
 /// Whole-game runs on one data folder; Kill ends a run with no quit save, as SIGKILL would.
-class GardenRun : public ::testing::Test {
+class GardenRun : public ::testing::Test, public fullgame::FullGameWorld {
   public:
     using Kept = std::tuple<int, int, int>; // type, stage, earning
 
   protected:
+    GardenRun() : FullGameWorld({.consentAnswersItself = true}) {}
     void Launch() {
-        Kill();
-        world = gametest::HeadlessGameWorld();
-        // As the app has it: the bot's taps and drags find the screen through it.
-        world->AddSystem<pb::UiRenderBridge>();
-        ASSERT_TRUE(SetUpGame(*world, GameSetup{dir.path(), gametest::ContentRoot(), true}));
-        Frames(2);
-    }
-    void Kill() {
-        world.reset();
-        State::Reset();
-    }
-    void TearDown() override { Kill(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world->Frame(1.0f / 60);
+        ASSERT_TRUE(FullGameWorld::Launch());
+        Step(2);
     }
     /// Into the garden; the stand.
     FlowerStand& Garden() {
         State::Start<MetaGameState>();
-        Frames(2);
+        Step(2);
         return *GameC::Instance()->FlowerStand.Get();
     }
     void StoreRecord(const std::string& text, bool gardenTutorialSeen = true) {
-        pb::KeyValueStore store;
-        ASSERT_TRUE(store.Open((dir.path() / "prefs.db").string()));
-        ASSERT_TRUE(store.SetString("Data", text));
-        ASSERT_TRUE(store.SetInt("tt", gardenTutorialSeen ? 1 : 0));
+        FullGameWorld::StoreRecord(text);
+        StoreInt("tt", gardenTutorialSeen ? 1 : 0);
     }
-    pb::KeyValueStore& Store() { return world->GetSystem<pb::StorageSystem>()->store(); }
 
     static std::vector<Kept> Placed(const FlowerStand& stand) {
         std::vector<Kept> out;
@@ -82,9 +63,6 @@ class GardenRun : public ::testing::Test {
         }
         return waiting;
     }
-
-    gametest::TempDir dir;
-    std::unique_ptr<pb::World> world;
 };
 
 } // namespace gardentest

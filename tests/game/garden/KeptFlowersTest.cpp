@@ -4,6 +4,7 @@
 #include "game/garden/Flower.h"
 #include "game/garden/FlowerStand.h"
 #include "game/garden/WaitingFlowers.h"
+#include "game/GameSetup.h"
 #include "tests/game/garden/GardenRun.h"
 
 #include <fmt/format.h>

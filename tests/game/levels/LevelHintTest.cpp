@@ -31,7 +31,7 @@
 #include "kits/analytics/EventAnalytics.h"
 #include "game/tools/LevelPlay.h"
 #include "tests/game/flow/FlowTestWorld.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <algorithm>

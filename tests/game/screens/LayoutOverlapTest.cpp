@@ -25,7 +25,7 @@
 #include "game/screens/Tutor3.h"
 #include "game/screens/WinForm.h"
 #include "game/services/AdOverlay.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <cctype>
 #include <functional>

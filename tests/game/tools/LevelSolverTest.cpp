@@ -1,7 +1,7 @@
 // The level designer's solver: which plays it tries, what it finds, how it rates a level.
 #include "game/levels/BallGameScene.h"
 #include "game/tools/LevelSolver.h"
-#include "tests/game/flow/FullGameWorld.h"
+#include "tests/game/FullGameWorld.h"
 
 #include <algorithm>
 #include <cmath>
