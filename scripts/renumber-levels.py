@@ -126,15 +126,18 @@ def rewrite_sites(moves):
 
 
 def rewrite_ratings(moves):
+    # Rating lines, then step lines (scripts/level-steps.py), each run in level order.
     def fn(text):
-        lines = text.splitlines()
-        out = []
-        for line in lines:
-            m = re.match(r'rating (\d+):(.*)', line)
-            out.append(f'rating {moves.get(int(m.group(1)), int(m.group(1)))}:{m.group(2)}' if m else line)
-        rated = sorted((l for l in out if l.startswith('rating ')), key=lambda l: int(l.split()[1][:-1]))
-        rest = [l for l in out if not l.startswith('rating ')]
-        return '\n'.join(rest + rated) + '\n'
+        kinds = {'rating': [], 'step': []}
+        rest = []
+        for line in text.splitlines():
+            m = re.match(r'(rating|step) (\d+):(.*)', line)
+            if m:
+                n = int(m.group(2))
+                kinds[m.group(1)].append((moves.get(n, n), f'{m.group(1)} {moves.get(n, n)}:{m.group(3)}'))
+            else:
+                rest.append(line)
+        return '\n'.join(rest + [l for _, l in sorted(kinds['rating'])] + [l for _, l in sorted(kinds['step'])]) + '\n'
     rewrite('docs/level-ratings.txt', fn)
 
 
