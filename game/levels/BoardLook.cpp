@@ -37,13 +37,6 @@ constexpr float kFunnelTop = -4.0f, kBoardTop = 6.6f;
 constexpr float kBallWidth = 0.5f;
 /// How fast a ball that left the board heads towards the viewer.
 constexpr float kAwaySpeed = 3.5f;
-/// The water's surface line: columns this wide, a piece this far above the top piece's middle.
-constexpr float kColumn = 0.22f, kSurfaceLift = 0.24f;
-constexpr int kColumns = int(2 * kPaneHalfWidth / kColumn) + 1;
-/// Water this deep below the top is the deep colour.
-constexpr float kDeep = 1.6f;
-/// The layer the backdrop's water camera draws.
-constexpr int kWaterLayer = 4;
 
 glm::mat4 At(glm::vec3 p, glm::vec3 scale = glm::vec3(1)) {
     return glm::scale(glm::translate(glm::mat4(1), p), scale);
@@ -266,105 +259,7 @@ void BoardLook::LateUpdate() {
     const pb::Transform* parent = transform().parent();
     const BallGameScene* scene = parent ? parent->gameObject().GetComponent<BallGameScene>() : nullptr;
     if (!scene || scene->Waters.empty()) return;
-    // The top of the water in every column, and how many pieces lie just under it (a pool,
-    // not a drop falling through).
-    const float t = float(world().clock().time());
-    std::array<float, kColumns> top, bottom;
-    std::array<int, kColumns> near{}, count{};
-    top.fill(-1e9f);
-    bottom.fill(1e9f);
-    auto column = [](float x) { return std::clamp(int((x + kPaneHalfWidth) / kColumn), 0, kColumns - 1); };
-    for (const auto& h : scene->Waters)
-        if (const Water* w = h.Get(); w && w->gameObject().activeInHierarchy()) {
-            const glm::vec3 p = w->transform().position();
-            const size_t c = size_t(column(p.x));
-            top[c] = std::max(top[c], p.y);
-            bottom[c] = std::min(bottom[c], p.y);
-            ++count[c];
-        }
-    for (const auto& h : scene->Waters)
-        if (const Water* w = h.Get(); w && w->gameObject().activeInHierarchy()) {
-            const glm::vec3 p = w->transform().position();
-            const size_t c = size_t(column(p.x));
-            if (top[c] - p.y < 0.5f) ++near[c];
-            // Light under the surface, deep blue below, with slow ripples of light moving
-            // through it.
-            const float depth = std::clamp((top[c] - p.y) / kDeep, 0.0f, 1.0f);
-            const float ripple = 0.07f * std::sin(t * 2.0f + p.x * 4.1f + p.y * 3.3f) *
-                                 std::sin(t * 1.3f - p.x * 2.7f + p.y * 5.0f);
-            if (pb::GameObject* body = w->gameObject().Find("Body"))
-                if (auto* r = body->GetComponent<pb::MeshRenderer>()) {
-                    glm::vec4 c4 = glm::mix(pb::Hex(0x9ADFFF, 0.8f), pb::Hex(0x2F7FE0, 0.92f), depth);
-                    r->material().color = glm::vec4(glm::clamp(glm::vec3(c4) + ripple, 0.0f, 1.0f), c4.a);
-                }
-        }
-    if (surface_.empty()) {
-        auto material = pb::Material::Unlit(glm::vec4(1));
-        material->transparent = true;
-        material->SetTexture("_MainTex", pb::MakeTexture(pb::texgen::RoundedRect(64, 16, 8, 5, glm::vec4(1, 1, 1, 0.9f))));
-        auto mesh = pb::MakeMesh(pb::meshgen::Quad(glm::vec2(kColumn * 2.6f, 0.16f)));
-        for (int i = 0; i < kColumns; ++i) {
-            pb::GameObject* g = world().CreateObject("WaterSurface", &gameObject());
-            g->SetLayer(kWaterLayer);
-            pb::AddMesh(*g, mesh, material)->sortingOrder = 5;
-            surface_.emplace_back(g);
-        }
-    }
-    // A few bubbles rise through the deepest part of the pool.
-    if (!bubbles_) {
-        pb::GameObject* g = world().CreateObject("WaterBubbles", &gameObject());
-        g->SetLayer(kWaterLayer);
-        auto* ps = g->AddComponent<pb::ParticleSystem>();
-        ps->sortingOrder = 6;
-        ps->def.burstCount = 0;
-        ps->def.rate = 5;
-        ps->def.loop = true;
-        ps->def.speedMin = 0.5f;
-        ps->def.speedMax = 0.8f;
-        ps->def.coneAngle = 10;
-        ps->def.spawnRadius = 0.3f;
-        ps->def.startSize = 0.12f;
-        ps->def.endSize = 0.17f;
-        ps->def.colorOverLife = {glm::vec4(1, 1, 1, 0), glm::vec4(1, 1, 1, 0.75f), glm::vec4(1, 1, 1, 0)};
-        ps->def.gravity = glm::vec3(0);
-        ps->def.drag = 0;
-        ps->def.maxParticles = 24;
-        ps->def.seed = 11;
-        bubbles_ = g;
-    }
-    int deepest = -1;
-    for (int i = 0; i < kColumns; ++i)
-        if (near[size_t(i)] >= 3 && (deepest < 0 || count[size_t(i)] > count[size_t(deepest)])) deepest = i;
-    if (pb::GameObject* g = bubbles_.Get()) {
-        const bool deep = deepest >= 0 && top[size_t(deepest)] - bottom[size_t(deepest)] > 0.6f;
-        if (g->activeSelf() != deep) g->SetActive(deep);
-        if (deep) {
-            const size_t c = size_t(deepest);
-            g->transform().SetPosition(glm::vec3(-kPaneHalfWidth + (float(c) + 0.5f) * kColumn, bottom[c] + 0.1f, -0.4f));
-            if (auto* ps = g->GetComponent<pb::ParticleSystem>()) {
-                // They burst at the surface, never above it.
-                ps->def.lifetimeMax = std::clamp((top[c] - bottom[c]) / ps->def.speedMax, 0.3f, 2.5f);
-                ps->def.lifetimeMin = ps->def.lifetimeMax * 0.7f;
-            }
-        }
-    }
-    for (int i = 0; i < kColumns; ++i) {
-        pb::GameObject* g = surface_[size_t(i)].Get();
-        if (!g) continue;
-        const bool pool = near[size_t(i)] >= 3;
-        if (g->activeSelf() != pool) g->SetActive(pool);
-        if (!pool) continue;
-        const float x = -kPaneHalfWidth + (float(i) + 0.5f) * kColumn;
-        // A slow swell along the surface: the water is never quite still.
-        const float sway = 0.035f * std::sin(t * 2.4f + x * 2.1f);
-        g->transform().SetPosition(glm::vec3(x, top[size_t(i)] + kSurfaceLift + sway, -0.36f));
-        // Along the slope of a pool that runs downhill, not in steps.
-        const int l = std::max(0, i - 1), r = std::min(kColumns - 1, i + 1);
-        const float yl = near[size_t(l)] >= 3 ? top[size_t(l)] : top[size_t(i)];
-        const float yr = near[size_t(r)] >= 3 ? top[size_t(r)] : top[size_t(i)];
-        const float slope = std::clamp(std::atan2(yr - yl, float(r - l) * kColumn), -1.0f, 1.0f);
-        g->transform().SetRotation(pb::EulerToQuat({0, 0, glm::degrees(slope)}));
-    }
+    water_.Update(world(), gameObject(), *scene, float(world().clock().time()));
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "engine/scene/Component.h"
+#include "game/levels/WaterLook.h"
 
 #include <glm/glm.hpp>
 #include <string>
@@ -55,8 +56,7 @@ public:
 
     void Awake() override;
     void FixedUpdate() override;
-    /// Still water reads as water: deeper blue the deeper a piece lies under the pool's top, and
-    /// a bright surface line along the top that sways a little.
+    /// Still water reads as water (WaterLook).
     void LateUpdate() override;
 
     const std::vector<BoardOpening>& openings() const { return openings_; }
@@ -65,10 +65,7 @@ private:
     void BuildFrame(const BoardStyle& s);
     std::vector<BoardOpening> openings_;
     std::vector<pb::Handle<Ball>> sentAway_;
-    /// The surface line's pieces, one a column of the board, made on first need.
-    std::vector<pb::Handle<pb::GameObject>> surface_;
-    /// Bubbles rising in the deepest column of the water.
-    pb::Handle<pb::GameObject> bubbles_;
+    WaterLook water_;
 };
 
 } // namespace game

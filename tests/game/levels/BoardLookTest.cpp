@@ -6,6 +6,7 @@
 #include "game/levels/ControlLooks.h"
 #include "engine/core/MathUtil.h"
 #include "game/levels/LevelShapes.h"
+#include "game/levels/WaterLook.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -103,5 +104,51 @@ TEST(SwingGhost, ShowsWhereATapSendsThePartAndTheWayBackAndHidesWhileItMoves) {
         if (c.shown) {
             EXPECT_NEAR(SwingGhost::AngleOf(copy->transform().localRotation()), c.ghostAt, 0.5f) << "part at " << c.partAt;
         }
+    }
+}
+
+TEST(WaterLook, StillWaterLyingTogetherIsOneBodyAndFlowingOrLoneWaterStaysDrops) {
+    // A pool 1 wide and 0.66 deep, packed as the level files lay water (0.22 apart).
+    std::vector<glm::vec2> pool;
+    for (float x = -0.5f; x <= 0.51f; x += 0.22f)
+        for (float y = -1.0f; y <= -0.33f; y += 0.22f) pool.emplace_back(x, y);
+    struct Case {
+        const char* what;
+        std::vector<glm::vec2> points;
+        float speed;
+        int bodies; ///< body runs over all columns
+        int columnsWithTwoRuns;
+    };
+    std::vector<glm::vec2> cupAndPool = pool;
+    for (glm::vec2 p : pool) cupAndPool.emplace_back(p.x, p.y - 2.0f);
+    std::vector<glm::vec2> stream;
+    for (int i = 0; i < 6; ++i) stream.emplace_back(0.0f, 2.0f - 0.5f * float(i));
+    const Case cases[] = {
+        {"a still pool", pool, 0.2f, -1, 0},
+        {"the same water pouring", pool, 4.0f, 0, 0},
+        {"a stream of drops one above the other", stream, 0.2f, 0, 0},
+        {"a cup of water above a pool", cupAndPool, 0.2f, -1, -1},
+        {"a lone drop", {{1.0f, 1.0f}}, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> speeds(c.points.size(), c.speed);
+        const auto runs = WaterLook::RunsOf(c.points, speeds);
+        int bodies = 0, twoRuns = 0, columnsUnderPool = 0, poolColumnsWithBody = 0;
+        for (size_t col = 0; col < runs.size(); ++col) {
+            int here = 0;
+            for (const WaterLook::Run& r : runs[col]) here += WaterLook::IsBody(r);
+            bodies += here;
+            const float mid = WaterLook::ColumnMiddle(int(col));
+            if (mid > -0.5f && mid < 0.5f) ++columnsUnderPool, poolColumnsWithBody += here > 0, twoRuns += here >= 2;
+        }
+        if (c.bodies < 0) {
+            // Every column the pool spans is water, with no gap between them.
+            EXPECT_EQ(poolColumnsWithBody, columnsUnderPool) << c.what;
+            EXPECT_GT(bodies, 0) << c.what;
+        } else {
+            EXPECT_EQ(bodies, c.bodies) << c.what;
+        }
+        if (c.columnsWithTwoRuns < 0) EXPECT_EQ(twoRuns, columnsUnderPool) << c.what; // never one body from cup to pool
+        else EXPECT_EQ(twoRuns, 0) << c.what;
     }
 }
