@@ -92,10 +92,11 @@ struct WorldSetup {
 
 /// The one place a game test world is built. Every world has a data folder of its own (the
 /// store in it is kept across Restart, like a phone's between two runs), a fake local clock,
-/// input, storage, the types of the whole game registered, the
-/// repository's animations and a controller without its start-up; the setup adds physics, UI,
-/// animation, drawing, recorded sounds, the kits with their ads, the level table. A family
-/// member (levels, garden, flow, screens) adds the parts its suites look at in BuildParts.
+/// input, storage, the types of the whole game registered, the repository's animations and a
+/// controller without its start-up; the setup adds physics, UI, animation, drawing, recorded
+/// sounds, the kits with their ads, the level table. A member of the family (the level, garden,
+/// flow, screen and ad worlds, the level player) adds the parts its suites look at in
+/// BuildParts. Whole-game runs through SetUpGame are FullGameWorld's.
 class TestWorld {
   public:
     static constexpr float kDt = 1.0f / 60.0f;
