@@ -147,14 +147,15 @@ def rewrite_level_tables(moves):
         lines = text.split('\n')
         out, run = [], []
         def flush():
-            run.sort(key=lambda l: int(re.match(r'\| (\d+) \|', l).group(1)))
+            run.sort(key=lambda l: int(re.match(r'\| (\d+)', l).group(1)))
             out.extend(run)
             run.clear()
         for line in lines:
-            m = re.match(r'\| (\d+) \|', line)
+            # "| 19 |" or "| 19 (its owner) |"
+            m = re.match(r'\| (\d+)((?: \([^)|]*\))?) \|', line)
             if m:
                 n = int(m.group(1))
-                run.append(f'| {moves.get(n, n)} |' + line[m.end():])
+                run.append(f'| {moves.get(n, n)}{m.group(2)} |' + line[m.end():])
             else:
                 flush()
                 out.append(line)
