@@ -142,18 +142,24 @@ def rewrite_ratings(moves):
 
 
 def rewrite_level_tables(moves):
-    # A run of table rows whose first cell is a number: renumber each and sort the run.
+    # In a table whose first column is "level", a run of rows whose first cell is a number:
+    # renumber each and sort the run.
     def fn(text):
         lines = text.split('\n')
         out, run = [], []
+        header = ''
         def flush():
             run.sort(key=lambda l: int(re.match(r'\| (\d+)', l).group(1)))
             out.extend(run)
             run.clear()
         for line in lines:
+            if re.match(r'\|-', line) and out:
+                header = out[-1]
+            elif not line.startswith('|'):
+                header = ''
             # "| 19 |" or "| 19 (its owner) |"
             m = re.match(r'\| (\d+)((?: \([^)|]*\))?) \|', line)
-            if m:
+            if m and header.startswith('| level'):
                 n = int(m.group(1))
                 run.append(f'| {moves.get(n, n)}{m.group(2)} |' + line[m.end():])
             else:
