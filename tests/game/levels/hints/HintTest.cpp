@@ -3,17 +3,36 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/World.h"
 #include "game/levels/BallGameScene.h"
+#include "game/levels/Key.h"
+#include "game/levels/controls/CircleGate.h"
 #include "game/levels/controls/CircleRotate.h"
+#include "game/levels/controls/Magnet.h"
 #include "game/levels/controls/Pin.h"
 #include "game/levels/controls/Platform.h"
+#include "game/levels/controls/Spinner.h"
 #include "game/levels/controls/Switch.h"
+#include "game/levels/controls/Vagon.h"
+#include "game/levels/controls/Zaslon.h"
+#include "game/levels/hazards/ArchimedForce.h"
+#include "game/levels/hazards/BallSeporate.h"
+#include "game/levels/hazards/Bamper.h"
+#include "game/levels/hazards/Bomb.h"
+#include "game/levels/hazards/Funnel.h"
+#include "game/levels/hazards/Lava.h"
+#include "game/levels/hazards/Podsos.h"
+#include "game/levels/hazards/Spike.h"
+#include "game/levels/hazards/Teleport.h"
+#include "game/levels/hazards/Water.h"
 #include "game/levels/hints/FingerTutorial.h"
 #include "game/levels/hints/LevelCaption.h"
 #include "game/levels/hints/TutorialTrigger.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/game/levels/LevelPlayer.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -350,3 +369,74 @@ TEST_P(FirstLevelOfAHazard, SaysWhatItDoesBeforePlayAndClearsTheBoardSoonAfter) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Hazards, FirstLevelOfAHazard, ::testing::Values(6, 13, 21, 22, 23, 24, 25, 26, 27, 28, 29));
+
+namespace {
+
+/// Every shipped level, in its order.
+std::vector<int> ShippedLevels() {
+    std::vector<int> out;
+    for (int n = 1; std::filesystem::exists(gametest::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")); ++n)
+        out.push_back(n);
+    return out;
+}
+
+template <typename T>
+bool Holds(BallGameScene& scene) {
+    std::vector<T*> found;
+    scene.gameObject().GetComponentsInChildren(found, true);
+    return !found.empty();
+}
+
+/// A thing a level can bring, and how its first level has to teach it.
+struct Brought {
+    const char* what;
+    bool (*holds)(BallGameScene&);
+    /// For a control: whether a hint of the level teaches this very control. Null for a
+    /// hazard, whose first level says what it does in a caption.
+    bool (*taughtBy)(const TutorialTrigger&);
+};
+
+} // namespace
+
+// Levels move (the staircase is reordered now and then): whatever their order, the first level
+// that brings a control teaches it with the hand, and the first that brings a hazard names it.
+TEST(FirstLevels, EachControlAndHazardIsFirstMetOnTheLevelThatTeachesIt) {
+    const Brought brought[] = {
+        {"shutter", Holds<Zaslon>, [](const TutorialTrigger& t) { return bool(t.targetShutter.Get()); }},
+        {"cart", Holds<Vagon>, [](const TutorialTrigger& t) { return bool(t.targetCart.Get()); }},
+        {"switch", Holds<Switch>, [](const TutorialTrigger& t) { return bool(t.targetSwitch.Get()); }},
+        {"disc", Holds<CircleRotate>, [](const TutorialTrigger& t) { return bool(t.cirpleTarget.Get()); }},
+        {"round gate", Holds<CircleGate>, [](const TutorialTrigger& t) { return bool(t.targetGate.Get()); }},
+        {"platform", Holds<Platform>, [](const TutorialTrigger& t) { return bool(t.targetHandle.Get()); }},
+        {"magnet", Holds<Magnet>, [](const TutorialTrigger& t) { return bool(t.targetMagnet.Get()); }},
+        {"key", Holds<Key>, nullptr},
+        {"wheel", Holds<Spinner>, nullptr},
+        {"spikes", Holds<Spike>, nullptr},
+        {"bomb", Holds<Bomb>, nullptr},
+        {"lava", Holds<Lava>, nullptr},
+        {"water", Holds<Water>, nullptr},
+        {"bumper", Holds<Bamper>, nullptr},
+        {"portal", Holds<Teleport>, nullptr},
+        {"shrinking ring", Holds<Funnel>, nullptr},
+        {"splitter", Holds<BallSeporate>, nullptr},
+        {"suction pipe", Holds<Podsos>, nullptr},
+        {"buoyancy", Holds<ArchimedForce>, nullptr},
+    };
+    std::vector<int> first(std::size(brought), 0);
+    for (int level : ShippedLevels()) {
+        leveltest::LevelPlayer player(level);
+        std::vector<TutorialTrigger*> hints;
+        player.scene().gameObject().GetComponentsInChildren(hints, true);
+        for (size_t i = 0; i < std::size(brought); ++i) {
+            if (first[i] || !brought[i].holds(player.scene())) continue;
+            first[i] = level;
+            if (brought[i].taughtBy)
+                EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [&](TutorialTrigger* t) { return brought[i].taughtBy(*t); }))
+                    << "level " << level << " is the first with a " << brought[i].what << " but no hint teaches it";
+            else
+                EXPECT_TRUE(Holds<LevelCaption>(player.scene()))
+                    << "level " << level << " is the first with the " << brought[i].what << " but no caption names it";
+        }
+    }
+    for (size_t i = 0; i < std::size(brought); ++i) EXPECT_GT(first[i], 0) << "no level brings the " << brought[i].what;
+}
