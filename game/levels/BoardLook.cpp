@@ -29,7 +29,9 @@ namespace {
 
 /// The outer glass stands at x = ±4.3, 0.3 thick; the pane behind it reaches ±4.45.
 constexpr float kOuterX = 4.3f;
-constexpr float kPaneHalfWidth = 4.45f;
+constexpr float kPaneHalfWidth = 4.45f, kPaneHalfHeight = 8.3f;
+/// How far the glass walls' faces stand in front of the balls' plane (they are 0.7 deep).
+constexpr float kGlassFront = 0.35f;
 /// A ball this far out has left the board.
 constexpr float kOutside = 4.62f;
 /// Where the funnel leaves the outer walls and where the board's glass ends above.
@@ -55,6 +57,44 @@ const std::array<BoardStyle, 4>& Styles() {
          pb::Hex(0xEEE8FF, 0x60 / 255.0f), 0.34f, 0.62f, BoardStyle::Props::Lamps},
     }};
     return styles;
+}
+
+/// A quarter of a rail bent round a corner (towards `quarter`'s signs) about `centre`: the
+/// straight rails' rounded cross-section (`section` wide across and deep, its edges rounded by
+/// `round`) swept round the bend, so the corner is one smooth piece.
+pb::MeshData CornerBend(glm::vec3 centre, glm::vec2 quarter, float bend, glm::vec2 section, float round) {
+    constexpr int kAlong = 18, kPerEdge = 4;
+    std::vector<glm::vec2> profile, normals;
+    const glm::vec2 half = section * 0.5f - glm::vec2(round);
+    const glm::vec2 corners[4] = {{half.x, half.y}, {-half.x, half.y}, {-half.x, -half.y}, {half.x, -half.y}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= kPerEdge; ++i) {
+            const float a = glm::radians(90.0f * (float(c) + float(i) / kPerEdge));
+            const glm::vec2 n(std::cos(a), std::sin(a));
+            profile.push_back(corners[c] + n * round);
+            normals.push_back(n);
+        }
+    pb::MeshData m;
+    const auto ring = uint32_t(profile.size());
+    for (int k = 0; k <= kAlong; ++k) {
+        const float t = glm::radians(90.0f * float(k) / kAlong);
+        const glm::vec3 out(quarter.x * std::cos(t), quarter.y * std::sin(t), 0);
+        for (size_t j = 0; j < profile.size(); ++j) {
+            m.positions.push_back(centre + out * (bend + profile[j].x) + glm::vec3(0, 0, profile[j].y));
+            m.normals.push_back(glm::normalize(out * normals[j].x + glm::vec3(0, 0, normals[j].y)));
+            m.uvs.emplace_back(0, 0);
+        }
+    }
+    for (uint32_t k = 0; k < uint32_t(kAlong); ++k)
+        for (uint32_t j = 0; j < ring; ++j) {
+            const uint32_t a = k * ring + j, b = k * ring + (j + 1) % ring, c = a + ring, d = b + ring;
+            // Face outwards whichever way the quarter turns.
+            const glm::vec3 n = m.normals[a] + m.normals[d];
+            const bool keep = glm::dot(glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]), n) > 0;
+            if (keep) m.AddTriangle(a, b, c), m.AddTriangle(b, d, c);
+            else m.AddTriangle(a, c, b), m.AddTriangle(b, c, d);
+        }
+    return m;
 }
 
 } // namespace
@@ -104,16 +144,55 @@ void BoardLook::Awake() {
     BuildFrame(s);
 }
 
+BoardLook::FrameLine BoardLook::FrameLineOf(const BoardStyle& s, float paneY) {
+    const float w = s.railWidth;
+    FrameLine f;
+    f.x = kPaneHalfWidth + w * 0.5f - 0.08f;
+    f.top = paneY + kPaneHalfHeight + w * 0.5f - 0.08f;
+    f.bottom = paneY - kPaneHalfHeight - w * 0.5f + 0.08f;
+    // A board with round corners bends its frame round them; the others meet square.
+    const float corner = std::max(s.corner, w * 0.5f);
+    f.bend = corner > w * 1.2f ? corner : 0.0f;
+    return f;
+}
+
+float BoardLook::FrameLine::TopAt(float at) const {
+    const float into = std::abs(at) - (x - bend);
+    if (bend <= 0 || into <= 0) return top;
+    if (into >= bend) return top - bend;
+    return top - bend + std::sqrt(bend * bend - into * into);
+}
+
+void BoardLook::Start() {
+    const pb::GameObject* paneObject = backing.Get();
+    const pb::Transform* parent = transform().parent();
+    if (!paneObject || !parent) return;
+    const FrameLine line = FrameLineOf(BoardStyleNamed(style), paneObject->transform().localPosition().y);
+    const glm::vec3 board = transform().position();
+    for (const auto& child : parent->gameObject().children()) {
+        GlassWall* wall = child->GetComponent<GlassWall>();
+        if (!wall || (child->name() != "OuterLeft" && child->name() != "OuterRight")) continue;
+        const glm::mat4& m = child->transform().localToWorld();
+        const glm::vec3 a(m * glm::vec4(-0.5f * wall->size.x, 0, 0, 1)), b(m * glm::vec4(0.5f * wall->size.x, 0, 0, 1));
+        const glm::vec3 upper = a.y > b.y ? a : b;
+        const float limit = board.y + line.TopAt(upper.x - board.x);
+        if (upper.y > limit + 0.01f) wall->DrawShortened(upper.y - limit, upper == b);
+    }
+}
+
 void BoardLook::BuildFrame(const BoardStyle& s) {
     const pb::GameObject* paneObject = backing.Get();
     if (!paneObject) return;
     // The rails in the board's own space: the pane's middle and size.
     const glm::vec3 pane = paneObject->transform().localPosition();
-    const float halfH = 8.3f, halfW = kPaneHalfWidth;
+    const float halfW = kPaneHalfWidth;
     const float boardY = transform().position().y;
-    const float w = s.railWidth, depth = 0.32f, z = pane.z - 0.02f;
-    const float x = halfW + w * 0.5f - 0.08f;
-    const float yTop = pane.y + halfH + w * 0.5f - 0.08f, yBottom = pane.y - halfH - w * 0.5f + 0.08f;
+    // The frame is as deep as the board: from behind the pane to in front of the glass walls'
+    // faces, so seen in perspective no wall shows past it and the walls end inside it.
+    const float back = pane.z + 0.14f, front = -(kGlassFront + 0.07f);
+    const float w = s.railWidth, depth = back - front, z = (back + front) * 0.5f;
+    const FrameLine line = FrameLineOf(s, pane.y);
+    const float x = line.x, yTop = line.top, yBottom = line.bottom;
     pb::MeshData rails;
     pb::MeshData trim;
     const float radius = std::min(w * 0.5f, 0.16f);
@@ -125,22 +204,13 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
         trim.Append(pb::meshgen::Sphere(r, 14, 8), At(at - glm::vec3(0, 0, depth * 0.5f), glm::vec3(1, 1, 0.55f)), colour);
     };
     const float corner = std::max(s.corner, w * 0.5f);
-    // A board with round corners bends its frame round them; the others meet square.
-    const float bend = corner > w * 1.2f ? corner : 0.0f;
+    const float bend = line.bend;
     if (bend > 0)
         for (const float sx : {-1.0f, 1.0f})
-            for (const float sy : {-1.0f, 1.0f}) {
-                const glm::vec3 centre(sx * (x - bend), sy > 0 ? yTop - bend : yBottom + bend, z);
-                constexpr int kPieces = 14;
-                for (int i = 0; i < kPieces; ++i) {
-                    const float a = glm::radians(90.0f * (float(i) + 0.5f) / kPieces);
-                    const glm::vec3 along(sx * std::cos(a), sy * std::sin(a), 0);
-                    glm::mat4 m = glm::translate(glm::mat4(1), centre + along * bend);
-                    m = glm::rotate(m, std::atan2(along.y, along.x) + glm::half_pi<float>(), glm::vec3(0, 0, 1));
-                    rails.Append(pb::meshgen::RoundedBox(glm::vec3(bend * 1.5708f / kPieces * 1.1f, w, depth), 0.02f, 1), m,
-                                 s.frame);
-                }
-            }
+            for (const float sy : {-1.0f, 1.0f})
+                rails.Append(CornerBend(glm::vec3(sx * (x - bend), sy > 0 ? yTop - bend : yBottom + bend, z),
+                                        glm::vec2(sx, sy), bend, glm::vec2(w, depth), radius),
+                             glm::mat4(1), s.frame);
     // Top and bottom run between the corners; the sides are cut where the glass opens.
     if (s.props == BoardStyle::Props::HazardBand) {
         // Warning blocks along the top: this board's balls meet spikes, fire and bombs.
@@ -168,8 +238,8 @@ void BoardLook::BuildFrame(const BoardStyle& s) {
             // The frame ends, capped, on both sides of the opening: a visible edge, with arrows
             // out of the board between them, so a ball that leaves here plainly goes out.
             for (const float end : {o.x, o.y})
-                trim.Append(pb::meshgen::RoundedBox(glm::vec3(w * 2.2f, 0.13f, depth + 0.1f), 0.05f, 2),
-                            At(glm::vec3(side * (x - w * 0.3f), end, z - 0.05f)), s.edge);
+                trim.Append(pb::meshgen::RoundedBox(glm::vec3(w * 2.2f, 0.13f, 0.42f), 0.05f, 2),
+                            At(glm::vec3(side * (x - w * 0.3f), end, front + 0.16f)), s.edge);
             const int arrows = std::max(1, int((o.y - o.x) / 0.7f));
             for (int i = 0; i < arrows; ++i) {
                 const float ay = o.x + (o.y - o.x) * (float(i) + 0.5f) / float(arrows);

@@ -55,11 +55,26 @@ public:
     pb::Handle<pb::GameObject> frame;
 
     void Awake() override;
+    /// The outer glass ends inside the frame: drawn no higher than the middle of the frame's
+    /// top rail where it stands (round corners included), its volume unchanged.
+    void Start() override;
     void FixedUpdate() override;
     /// Still water reads as water (WaterLook).
     void LateUpdate() override;
 
     const std::vector<BoardOpening>& openings() const { return openings_; }
+
+    /// The middle line of the frame's rails in the board's own space.
+    struct FrameLine {
+        float x = 0;       ///< the side rails' middle, either side
+        float top = 0;     ///< the top rail's middle
+        float bottom = 0;  ///< the bottom rail's middle
+        float bend = 0;    ///< the corners' radius (0: square corners)
+        /// The top rail's middle at `x` (across the corner's bend near a side).
+        float TopAt(float x) const;
+    };
+    /// The frame line of `style` round `paneY` (the pane's middle in the board's space).
+    static FrameLine FrameLineOf(const BoardStyle& style, float paneY);
 
 private:
     void BuildFrame(const BoardStyle& s);

@@ -98,7 +98,8 @@ void IdleBob::Start() { home_ = transform().localPosition(); }
 
 void IdleBob::LateUpdate() {
     const float t = float(world().clock().time());
-    const float s = std::sin(t * 6.2831853f / std::max(period, 0.05f));
+    const float phase = t / std::max(period, 0.05f);
+    const float s = sweep ? 2.0f * (phase - std::floor(phase)) - 1.0f : std::sin(phase * 6.2831853f);
     transform().SetLocalPosition(home_ + axis * (amplitude * s));
 }
 

@@ -48,6 +48,10 @@ public:
     glm::vec3 axis{0, 1, 0};
     float amplitude = 0.08f;
     float period = 1.2f;
+    /// Instead of swinging to and fro, it runs one way, from `amplitude` behind home to
+    /// `amplitude` ahead, and starts again: a row of signs spaced 2 × `amplitude` apart then
+    /// flows on for ever (a draught, a kick).
+    bool sweep = false;
 
     void Start() override;
     void LateUpdate() override;

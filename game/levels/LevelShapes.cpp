@@ -9,6 +9,7 @@
 #include "game/levels/controls/Pin.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <utility>
 
@@ -52,6 +53,14 @@ void GlassWall::Awake() {
     SetMesh(gameObject(), CachedMesh(meshes, s, [s] {
                 return pb::meshgen::RoundedBox(glm::vec3(s, kGlassDepth), std::min(s.x, s.y) * 0.45f, 3);
             }));
+}
+
+void GlassWall::DrawShortened(float cut, bool atPositiveEnd) {
+    const float length = std::max(size.x - cut, size.y);
+    const float shift = (size.x - length) * 0.5f * (atPositiveEnd ? -1.0f : 1.0f);
+    pb::MeshData data = pb::meshgen::RoundedBox(glm::vec3(length, size.y, kGlassDepth), std::min(length, size.y) * 0.45f, 3);
+    data.Transform(glm::translate(glm::mat4(1), glm::vec3(shift, 0, 0)));
+    SetMesh(gameObject(), pb::MakeMesh(std::move(data)));
 }
 
 void PinShape::Awake() {

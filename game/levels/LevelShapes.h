@@ -23,6 +23,9 @@ public:
     float depth = 1.2f;
 
     void Awake() override;
+    /// Draws the glass `cut` shorter at its +x end (`atPositiveEnd`) or its -x end, its volume
+    /// unchanged: where the board's frame already closes the board, the glass ends inside it.
+    void DrawShortened(float cut, bool atPositiveEnd);
 };
 
 /// Lays a pin out from its length: the rings at ±pinLenght/2 along x (so it opens towards +x),

@@ -138,7 +138,8 @@ void RegisterControls() {
     ComponentSchemas::Register<IdleBob>("IdleBob")
         .Field("axis", &IdleBob::axis)
         .Field("amplitude", &IdleBob::amplitude)
-        .Field("period", &IdleBob::period);
+        .Field("period", &IdleBob::period)
+        .Field("sweep", &IdleBob::sweep);
     ComponentSchemas::Register<GlassWall>("GlassWall")
         .Field("size", &GlassWall::size)
         .Field("depth", &GlassWall::depth)

@@ -7,6 +7,10 @@
 #include "engine/core/MathUtil.h"
 #include "game/levels/LevelShapes.h"
 #include "game/levels/WaterLook.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/levels/LevelTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,20 @@ void AddOuterWall(LevelTestWorld& w, const char* name, float x, float y, float l
     g->transform().SetLocalPosition({x, y, 0});
     g->transform().SetLocalEulerAngles({0, 0, 90});
     g->AddComponent<GlassWall>()->size = glm::vec2(length, 0.3f);
+}
+
+/// The board of a level (its pane in place), awake with `style`, on the level root.
+BoardLook* AddBoard(LevelTestWorld& w, const char* style = "glass") {
+    pb::GameObject* board = w.world->CreateObject("Board", w.root);
+    board->transform().SetLocalPosition({0, -1.6f, 0});
+    pb::GameObject* backing = w.world->CreateObject("Backing", board);
+    backing->transform().SetLocalPosition({0, 0, 0.75f});
+    // Fields come after Awake here: wake it again with its pane to build the frame.
+    BoardLook* look = board->AddComponent<BoardLook>();
+    look->style = style;
+    look->backing = backing;
+    look->Awake();
+    return look;
 }
 
 } // namespace
@@ -64,16 +82,9 @@ TEST(BoardOpenings, ABallThatLeftTheBoardFallsTowardsTheViewerAndOneInsideStaysI
     AddOuterWall(w, "OuterRight", 4.3f, 1.3f, 10.9f);
     Ball* out = w.AddBall({-4.9f, -2.0f, 0});
     Ball* in = w.AddBall({-3.5f, -2.0f, 0});
-    pb::GameObject* board = w.world->CreateObject("Board", w.root);
-    board->transform().SetLocalPosition({0, -1.6f, 0});
-    pb::GameObject* backing = w.world->CreateObject("Backing", board);
-    backing->transform().SetLocalPosition({0, 0, 0.75f});
-    // Fields come after Awake here: wake it again with its pane to build the frame.
-    BoardLook* look = board->AddComponent<BoardLook>();
-    look->backing = backing;
-    look->Awake();
+    BoardLook* look = AddBoard(w);
     ASSERT_EQ(look->openings().size(), 1u);
-    EXPECT_NE(board->Find("Rails"), nullptr);
+    EXPECT_NE(look->gameObject().Find("Rails"), nullptr);
     w.scene->ActiveBalls = {out, in};
     for (Ball* b : {out, in}) b->GetComponent<pb::Rigidbody>()->SetConstraints(pb::RigidbodyConstraints::FreezePositionZ);
     w.StepSeconds(0.5f);
@@ -151,4 +162,59 @@ TEST(WaterLook, StillWaterLyingTogetherIsOneBodyAndFlowingOrLoneWaterStaysDrops)
         if (c.columnsWithTwoRuns < 0) EXPECT_EQ(twoRuns, columnsUnderPool) << c.what; // never one body from cup to pool
         else EXPECT_EQ(twoRuns, 0) << c.what;
     }
+}
+
+TEST(BoardLook, TheOuterGlassIsDrawnNoHigherThanTheFrameRoundEveryFamilysCorners) {
+    for (const char* style : {"glass", "workshop", "hazard", "night"}) {
+        LevelTestWorld w;
+        // Full height on the left; on the right a wall that stops well below the frame.
+        AddOuterWall(w, "OuterLeft", -4.3f, 1.3f, 10.9f);
+        AddOuterWall(w, "OuterRight", 4.3f, 0.0f, 6.0f);
+        std::vector<pb::MeshFilter*> filters;
+        for (const auto& child : w.root->children())
+            if (child->GetComponent<GlassWall>()) {
+                pb::AddMesh(*child, pb::MakeMesh(pb::meshgen::Box(glm::vec3(1))), pb::Material::Lit(glm::vec4(1)));
+                child->GetComponent<GlassWall>()->Awake();
+                filters.push_back(child->GetComponent<pb::MeshFilter>());
+            }
+        ASSERT_EQ(filters.size(), 2u);
+        const auto untouched = filters[1]->mesh;
+        AddBoard(w, style)->Start();
+        const BoardLook::FrameLine line = BoardLook::FrameLineOf(BoardStyleNamed(style), 0.0f);
+        // The wall turns local +x upwards; its lower end stays where the level put it.
+        const pb::Bounds drawn = filters[0]->mesh->bounds();
+        EXPECT_NEAR(1.3f - drawn.min.x, 1.3f + 5.45f, 1e-3f) << style;
+        // Square corners close over the wall's top; round ones bend down over it and cut it.
+        EXPECT_NEAR(1.3f + drawn.max.x, std::min(1.3f + 5.45f, -1.6f + line.TopAt(4.3f)), 1e-3f) << style;
+        if (line.bend > 0) {
+            EXPECT_LT(1.3f + drawn.max.x, 1.3f + 5.45f - 0.05f) << style;
+        }
+        EXPECT_EQ(filters[1]->mesh, untouched) << style << ": a wall below the frame is drawn whole";
+    }
+}
+
+TEST(IdleBob, ASweepRunsOneWayAndStartsAgainWhereASwingGoesToAndFro) {
+    LevelTestWorld w;
+    pb::GameObject* sweeping = w.world->CreateObject("Way", w.root);
+    IdleBob* sweep = sweeping->AddComponent<IdleBob>();
+    sweep->axis = {1, 0, 0};
+    sweep->amplitude = 0.35f;
+    sweep->period = 0.7f;
+    sweep->sweep = true;
+    w.Step();
+    float last = sweeping->transform().localPosition().x, lowest = last, highest = last;
+    int wraps = 0;
+    for (int i = 0; i < 84; ++i) { // 1.4 s: two periods
+        w.Step();
+        const float x = sweeping->transform().localPosition().x;
+        if (x < last - 0.3f) ++wraps;
+        else EXPECT_GE(x, last - 1e-4f) << "it never runs back between wraps";
+        lowest = std::min(lowest, x), highest = std::max(highest, x);
+        last = x;
+    }
+    EXPECT_GE(wraps, 1);
+    EXPECT_LE(wraps, 3);
+    EXPECT_GE(lowest, -0.35f - 1e-4f);
+    EXPECT_LE(highest, 0.35f + 1e-4f);
+    EXPECT_GT(highest - lowest, 0.6f);
 }
