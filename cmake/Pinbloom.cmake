@@ -1,8 +1,8 @@
 # Warnings are errors on our own code only; system headers stay quiet.
 function(pinbloom_warnings target)
-  if(EMSCRIPTEN)
-    # The web compiler (clang) warns where g++ does not; the desktop build is the gate, so a
-    # warning there must not stop the browser build.
+  if(EMSCRIPTEN OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # clang (the browser build, the sanitizer tree) warns where g++ does not; the g++ build
+    # (release, debug) is the gate, so a warning only clang gives must not stop the others.
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
     return()
   endif()

@@ -1,6 +1,7 @@
 #include "game/flow/ChestRoomState.h"
 
 #include "game/core/GameC.h"
+#include "game/flow/EndOfGame.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/MetaGameState.h"
 #include "game/flow/PlanelForm.h"
@@ -14,12 +15,6 @@ UIForm* Room() {
     GameC* game = GameC::Instance();
     game::MenuUI* menu = game ? game->MenuUI() : nullptr;
     return menu ? menu->ChestRoom.Get() : nullptr;
-}
-
-bool PackFinished(GameC& game) {
-    game::MenuUI* menu = game.MenuUI();
-    PlanelForm* panel = menu ? menu->PlaneForm.Get() : nullptr;
-    return panel && panel->CheckFinishLevelsStack();
 }
 
 } // namespace

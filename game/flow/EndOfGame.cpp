@@ -26,12 +26,12 @@ PlanelForm* Panel(GameC& game) {
     return menu ? menu->PlaneForm.Get() : nullptr;
 }
 
+} // namespace
+
 bool PackFinished(GameC& game) {
     PlanelForm* panel = Panel(game);
     return panel && panel->CheckFinishLevelsStack();
 }
-
-} // namespace
 
 void StartEndOfGame(EndParam how) { State::Start<EndOfGame>(StateParams{{"EndParam", how}}); }
 

@@ -21,7 +21,9 @@ pb::GameObject* RestartButton(MenuUI& menu) {
     return button ? &button->gameObject() : nullptr;
 }
 
-void SetScale(pb::GameObject& g, float s) { g.transform().SetLocalScale(glm::vec3(s, s, 1)); }
+void SetPulseScale(pb::GameObject& g, float s) {
+    g.transform().SetLocalScale(glm::vec3(s, s, 1));
+}
 } // namespace
 
 RestartPulse* RestartPulse::Of(MenuUI& menu) {
@@ -82,13 +84,13 @@ void RestartPulse::End() {
     if (!pulsing_) return;
     pulsing_ = false;
     StopAllRoutines();
-    SetScale(gameObject(), 1);
+    SetPulseScale(gameObject(), 1);
     if (pb::GameObject* label = label_.Get()) label->SetActive(false);
 }
 
 void RestartPulse::OnDisable() {
     pulsing_ = false;
-    SetScale(gameObject(), 1);
+    SetPulseScale(gameObject(), 1);
     if (pb::GameObject* label = label_.Get()) label->SetActive(false);
 }
 
@@ -99,7 +101,7 @@ pb::Routine RestartPulse::Pulse() {
         const float phase = std::fmod(t, kPeriod) / kPeriod;
         // A quick swell and a slower settle, like a heartbeat.
         const float s = std::sin(3.14159265f * std::min(1.0f, phase * 1.6f));
-        SetScale(gameObject(), 1 + kSwell * s * s);
+        SetPulseScale(gameObject(), 1 + kSwell * s * s);
         co_await pb::NextFrame{};
     }
 }

@@ -23,7 +23,7 @@ namespace game {
 
 namespace {
 
-void SetText(const pb::Handle<pb::UiText>& label, const std::string& text) {
+void SetLabel(const pb::Handle<pb::UiText>& label, const std::string& text) {
     if (pb::UiText* t = label.Get()) t->text = text;
 }
 
@@ -57,10 +57,10 @@ void MetaForm::ShowInternal() {
     gameObject().SetActive(true);
     GameC* game = GameC::Instance();
     if (!game) return;
-    SetText(nextButtonText, fmt::format("{}", game->Level()));
+    SetLabel(nextButtonText, fmt::format("{}", game->Level()));
     FlowerStand* stand = Stand();
     const int earned = stand ? stand->CollectCoins() : 0;
-    SetText(coinsText, fmt::format("{}", earned));
+    SetLabel(coinsText, fmt::format("{}", earned));
     // Nothing earned away: a welcome-back panel would offer to collect, or double, nothing.
     // It goes unseen, as if collected, and leaves the garden (and its watering offer) free.
     if (earned <= 0 && Shown(DalyForm)) CloseDaly();
@@ -278,12 +278,12 @@ void MetaForm::SetFastBuyVisible(bool visible) {
 
 void MetaForm::FastButton(const std::string& sprite, const std::string& cost) {
     if (pb::UiImage* picture = fastButton.Get()) picture->sprite = sprite;
-    SetText(fastButtonText, cost);
+    SetLabel(fastButtonText, cost);
 }
 
 void MetaForm::ShowNewLevel(const std::string& numberLevel) {
     SetShown(NewLevelPanel, true);
-    SetText(NumberLevel, numberLevel);
+    SetLabel(NumberLevel, numberLevel);
 }
 
 } // namespace game

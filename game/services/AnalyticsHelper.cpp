@@ -24,10 +24,10 @@ pb::KeyValueStore* Store() {
 ParamValue Int(int v) {
     return ParamValue(static_cast<int32_t>(v));
 }
-ParamValue Text(const std::string& v) {
+ParamValue TextParam(const std::string& v) {
     return ParamValue(v);
 }
-ParamValue Bool(bool v) {
+ParamValue BoolParam(bool v) {
     return ParamValue(v);
 }
 
@@ -52,19 +52,19 @@ void AnalyticsHelper::Init() {
 void AnalyticsHelper::SendLevelStartEvent(int level, const std::string& levelName, int levelCount,
                                           const std::string& levelDiff) {
     SendNow("level_start", {{"level", Int(level)},
-                            {"level_name", Text(levelName)},
+                            {"level_name", TextParam(levelName)},
                             {"level_count", Int(levelCount)},
-                            {"level_diff", Text(levelDiff)}});
+                            {"level_diff", TextParam(levelDiff)}});
 }
 
 void AnalyticsHelper::SendLevelFinishEvent(int level, const std::string& levelName, int levelCount,
                                            const std::string& levelDiff, const std::string& result, int time,
                                            int progress) {
     SendNow("level_finish", {{"level", Int(level)},
-                             {"level_name", Text(levelName)},
+                             {"level_name", TextParam(levelName)},
                              {"level_count", Int(levelCount)},
-                             {"level_diff", Text(levelDiff)},
-                             {"result", Text(result)},
+                             {"level_diff", TextParam(levelDiff)},
+                             {"result", TextParam(result)},
                              {"time", Int(time)},
                              {"progress", Int(progress)}});
 }
@@ -74,16 +74,17 @@ void AnalyticsHelper::SendLevelUpEvent(int level) {
 }
 
 void AnalyticsHelper::SendTutorialEvent(const std::string& stepName) {
-    SendNow("tutorial", {{"step_name", Text(stepName)}});
+    SendNow("tutorial", {{"step_name", TextParam(stepName)}});
 }
 
 void AnalyticsHelper::SendTechnicalCohortEvent(const std::string& stepName, bool firstStep) {
-    SendNow("technical", {{"step_name", Text(stepName)}, {"first_start", Bool(firstStep)}});
+    SendNow("technical", {{"step_name", TextParam(stepName)}, {"first_start", BoolParam(firstStep)}});
 }
 
 void AnalyticsHelper::SendErrorEvent(const std::string& type, const std::string& place,
                                      const std::string& errorName) {
-    SendNow("errors", {{"type", Text(type)}, {"place", Text(place)}, {"error_name", Text(errorName)}});
+    SendNow("errors",
+            {{"type", TextParam(type)}, {"place", TextParam(place)}, {"error_name", TextParam(errorName)}});
 }
 
 void AnalyticsHelper::SendReportEvent(const std::string& eventName, const pb::kits::Params& params) {

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMinWidth = 1800, kSlot = 34, kHeight = 900;
 constexpr int kLeft = 110, kRight = 90, kTop = 120, kBottom = 150;
 
-void Rect(pb::Image& img, int x0, int y0, int x1, int y1, const glm::vec4& c) {
+void FillBox(pb::Image& img, int x0, int y0, int x1, int y1, const glm::vec4& c) {
     for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) img.BlendPixel(x, y, c);
 }
@@ -88,7 +88,7 @@ int RunCurvePlot(const std::string& ratingsFile, const std::string& png) {
     const int plotW = width - kLeft - kRight, plotH = kHeight - kTop - kBottom, baseY = kTop + plotH;
     for (int i = 0; i <= 4; ++i) {
         const int y = baseY - plotH * i / 4;
-        Rect(img, kLeft, y, kLeft + plotW, y + 1, grid);
+        FillBox(img, kLeft, y, kLeft + plotW, y + 1, grid);
         font->Paint(img, fmt::format("{:.2f}", i / 4.0), {float(kLeft - 70), float(y + 7)}, 20, ink);
     }
     const float slot = float(plotW) / float(levels.size());
@@ -96,8 +96,9 @@ int RunCurvePlot(const std::string& ratingsFile, const std::string& png) {
         const LevelRating& r = levels[i];
         const int x0 = kLeft + int(slot * float(i) + slot * 0.15f), x1 = kLeft + int(slot * float(i + 1) - slot * 0.15f);
         const int h = int(float(plotH) * std::clamp(1.0f - r.share, 0.0f, 1.0f));
-        Rect(img, x0, baseY - std::max(h, 2), x1, baseY, MovesColour(r.moves));
-        if (r.tolerance <= 0.5f) Rect(img, x0, baseY - std::max(h, 2) - 12, x1, baseY - std::max(h, 2) - 4, warm);
+        FillBox(img, x0, baseY - std::max(h, 2), x1, baseY, MovesColour(r.moves));
+        if (r.tolerance <= 0.5f)
+            FillBox(img, x0, baseY - std::max(h, 2) - 12, x1, baseY - std::max(h, 2) - 4, warm);
         const std::string number = std::to_string(r.level);
         const float nx = float(x0 + x1) / 2 - float(number.size()) * 6.0f;
         font->Paint(img, number, {nx, float(baseY + 28)}, 20, ink);
@@ -122,14 +123,15 @@ int RunCurvePlot(const std::string& ratingsFile, const std::string& png) {
             }
             const int x0 = kLeft + int(slot * float(i)), x1 = kLeft + int(slot * float(i + 1));
             const int y = baseY - plotH * levels[i].step / 5;
-            Rect(img, x0, y - 2, x1, y + 2, stair);
-            if (lastY >= 0) Rect(img, x0 - 2, std::min(lastY, y) - 2, x0 + 2, std::max(lastY, y) + 2, stair);
+            FillBox(img, x0, y - 2, x1, y + 2, stair);
+            if (lastY >= 0)
+                FillBox(img, x0 - 2, std::min(lastY, y) - 2, x0 + 2, std::max(lastY, y) + 2, stair);
             lastY = y;
         }
         for (int s = 1; s <= 5; ++s)
             font->Paint(img, fmt::format("step {}", s), {float(kLeft + plotW + 8), float(baseY - plotH * s / 5 + 6)}, 18, stair);
     }
-    Rect(img, kLeft, baseY, kLeft + plotW, baseY + 2, ink);
+    FillBox(img, kLeft, baseY, kLeft + plotW, baseY + 2, ink);
     font->Paint(img, "level;  under it what its best play needs: 2 two fingers, H a held shutter, T a timed tap, G one half of a gate",
                 {float(kLeft), float(baseY + 100)}, 22, ink);
     if (!img.WritePng(png)) return 1;

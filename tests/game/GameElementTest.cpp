@@ -10,14 +10,14 @@ using namespace game;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kElementFrame = 1.0f / 60.0f;
 
 class Elements : public ::testing::Test {
   protected:
     Elements() { element = world.CreateObject("element")->AddComponent<GameElement>(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
-            world.Frame(kFrame);
+            world.Frame(kElementFrame);
     }
     pb::World world;
     GameElement* element = nullptr;

@@ -75,11 +75,11 @@ class GameRun : public ::testing::Test, public fullgame::FullGameWorld {
     const SaveNotice& Notice() { return *world->FindComponent<SaveNotice>(true); }
 };
 
-const std::vector<std::pair<std::string, bool>> kFirstStartSteps = {{"01_Init", true},
-                                                                    {"02_Input_Init", false},
-                                                                    {"03_Meta_Init", false},
-                                                                    {"04_Shop_Init", false},
-                                                                    {"05_StartLevel_Init", false}};
+const std::vector<std::pair<std::string, bool>> kSetupFirstStartSteps = {{"01_Init", true},
+                                                                         {"02_Input_Init", false},
+                                                                         {"03_Meta_Init", false},
+                                                                         {"04_Shop_Init", false},
+                                                                         {"05_StartLevel_Init", false}};
 
 } // namespace
 
@@ -99,12 +99,12 @@ TEST_F(GameRun, AFreshInstallStartsLoadingLevelOneAndSavesOnce) {
     EXPECT_EQ(saved.ToJson(), text) << "printed exactly in the stored form";
     EXPECT_FALSE(saved.Technical);
     EXPECT_EQ(saved.Level, 1);
-    EXPECT_EQ(TechnicalEvents(), kFirstStartSteps);
+    EXPECT_EQ(TechnicalEvents(), kSetupFirstStartSteps);
 
     ASSERT_TRUE(Launch());
     Step(120);
     Quit();
-    EXPECT_EQ(TechnicalEvents(), kFirstStartSteps) << "a second run reports no start-up step";
+    EXPECT_EQ(TechnicalEvents(), kSetupFirstStartSteps) << "a second run reports no start-up step";
 }
 
 TEST_F(GameRun, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
@@ -120,7 +120,7 @@ TEST_F(GameRun, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_TRUE(log.Contains("Data.corrupt"));
     EXPECT_TRUE(log.Contains(pb::log::Level::Debug, "Load Lvl: 1"));
     EXPECT_EQ(Game().Level(), 1);
-    EXPECT_EQ(TechnicalEvents(), kFirstStartSteps) << "a lost record is a first start again";
+    EXPECT_EQ(TechnicalEvents(), kSetupFirstStartSteps) << "a lost record is a first start again";
     SaveLoadData saved;
     ASSERT_TRUE(SaveLoadData::FromJson(Store().GetString("Data"), saved).ok);
     EXPECT_FALSE(saved.Technical);

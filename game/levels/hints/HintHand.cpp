@@ -17,7 +17,7 @@ namespace {
 const glm::vec3 kLifted(0.35f, -0.55f, 0);
 const glm::vec3 kPressed(0.15f, -0.25f, 0);
 
-void Shown(const pb::Handle<pb::GameObject>& g, bool on) {
+void ShowPart(const pb::Handle<pb::GameObject>& g, bool on) {
     if (pb::GameObject* o = g.Get(); o && o->activeSelf() != on) o->SetActive(on);
 }
 
@@ -62,11 +62,11 @@ float HintHand::CycleSeconds(const HintMove& m) const {
 
 void HintHand::Update() {
     const bool any = !moves_.empty();
-    Shown(hand, any);
+    ShowPart(hand, any);
     for (size_t i = 0; i < arrows.size(); ++i)
         if (HintArrow* a = arrows[i].Get()) a->Place(i < moves_.size() ? &moves_[i] : nullptr);
     if (!any) {
-        Shown(ring, false);
+        ShowPart(ring, false);
         return;
     }
     const bool waiting = waitLeft_ > 0;
@@ -79,7 +79,7 @@ void HintHand::Update() {
     const HintMove& m = moves_[current_];
     Pose(m, t_, waiting);
     // The ring closes on the hand as the moment comes; when it is time it is gone.
-    Shown(ring, waiting);
+    ShowPart(ring, waiting);
     if (pb::GameObject* r = ring.Get(); r && waiting) {
         const float share = waitTotal_ > 0 ? std::clamp(waitLeft_ / waitTotal_, 0.0f, 1.0f) : 0.0f;
         const float s = 1.0f + 2.5f * share;
@@ -114,7 +114,7 @@ void HintHand::Pose(const HintMove& m, float t, bool waiting) {
     }
     h->transform().SetPosition(AtDepth(at));
     if (pb::GameObject* f = finger.Get()) f->transform().SetLocalPosition(kLifted + (kPressed - kLifted) * press);
-    Shown(ripple, rippling);
+    ShowPart(ripple, rippling);
     if (pb::GameObject* r = ripple.Get(); r && rippling) r->transform().SetLocalScale(glm::vec3(rippleScale));
 }
 

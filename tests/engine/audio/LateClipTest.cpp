@@ -16,7 +16,7 @@
 namespace pb {
 namespace {
 
-AudioClipData Silence(float seconds) {
+AudioClipData SilentClip(float seconds) {
     AudioClipData clip;
     clip.samples.assign(size_t(seconds * kAudioSampleRate), 0.0f);
     return clip;
@@ -35,14 +35,14 @@ TEST(ReservedClip, AVoiceAskedForEarlyWaitsThenPlaysFromTheStart) {
     EXPECT_EQ(device.EffectiveVolume(voice), 0.0f) << "nothing sounds before the samples come";
     EXPECT_EQ(device.PlaybackPosition(voice), 0.0f);
 
-    ASSERT_TRUE(device.Fill(clip, Silence(0.5f)));
+    ASSERT_TRUE(device.Fill(clip, SilentClip(0.5f)));
     EXPECT_NEAR(device.ClipLength(clip), 0.5f, 1e-4) << "the real length replaces the estimate";
     EXPECT_NEAR(device.EffectiveVolume(voice), 0.5f, 1e-6);
     device.Update(0.3f);
     EXPECT_NEAR(device.PlaybackPosition(voice), 0.3f, 1e-4) << "from its beginning, not from the wait";
     device.Update(0.3f);
     EXPECT_FALSE(device.IsPlaying(voice));
-    EXPECT_FALSE(device.Fill(clip, Silence(1))) << "a clip is filled once";
+    EXPECT_FALSE(device.Fill(clip, SilentClip(1))) << "a clip is filled once";
 }
 
 struct WaitCase {
@@ -63,7 +63,8 @@ TEST_P(WaitingVoice, EndsAsItsCaseSays) {
     const VoiceId voice = device.Play(clip, 1.0f, c.loop);
     if (c.stopFirst) device.Stop(voice);
     if (c.unloadFirst) device.Unload(clip);
-    EXPECT_EQ(device.Fill(clip, Silence(c.filledSeconds)), !c.unloadFirst) << "unloaded clips take no samples";
+    EXPECT_EQ(device.Fill(clip, SilentClip(c.filledSeconds)), !c.unloadFirst)
+        << "unloaded clips take no samples";
     device.Update(1.0f);
     EXPECT_EQ(device.IsPlaying(voice), c.playingAfterASecond);
     if (c.filledSeconds == 0 && !c.unloadFirst) {
@@ -97,7 +98,7 @@ struct GatedRender {
     AudioClipData operator()() const {
         gate.wait();
         ++*runs;
-        return Silence(0.5f);
+        return SilentClip(0.5f);
     }
 };
 
@@ -152,7 +153,7 @@ TEST_F(LateClip, ASoundPlayedBeforeItsClipIsReadyPlaysOnceItIs) {
 TEST_F(LateClip, AClipReplacedWhileRenderingKeepsTheNewSamples) {
     Make(std::make_unique<NullAudioDevice>(true));
     audio->AddClip("chime", Gated());
-    const ClipId replaced = audio->AddClip("chime", Silence(2));
+    const ClipId replaced = audio->AddClip("chime", SilentClip(2));
     release.set_value();
     ASSERT_TRUE(FramesUntil([&] { return runs.load() == 1; }));
     world.Frame(1.0f / 60);

@@ -8,7 +8,7 @@
 namespace pb {
 namespace {
 
-constexpr int kRate = kAudioSampleRate;
+constexpr int kSequencerRate = kAudioSampleRate;
 
 // 105 beats per minute in sixteenths: exactly 6300 samples a step, so shifts are whole samples.
 MusicLoop OneNoteLoop(int step, int length, bool hold, Reverb reverb = {}) {
@@ -29,7 +29,7 @@ MusicLoop OneNoteLoop(int step, int length, bool hold, Reverb reverb = {}) {
     return loop;
 }
 
-float Rms(const std::vector<float>& s, size_t from, size_t to) {
+float RmsOf(const std::vector<float>& s, size_t from, size_t to) {
     double sum = 0;
     for (size_t i = from; i < to; ++i)
         sum += double(s[i]) * s[i];
@@ -67,7 +67,7 @@ TEST_P(LoopSeam, MovingANoteRotatesTheLoop) {
         worst = std::max(worst, std::fabs(shifted.samples[(i + shift) % n] - first.samples[i]));
     EXPECT_LT(worst, 2e-3f);
     // The shifted note's tail really did wrap: the loop's start is not silent.
-    EXPECT_GT(Rms(shifted.samples, 0, 2000), 0.01f);
+    EXPECT_GT(RmsOf(shifted.samples, 0, 2000), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, LoopSeam,
@@ -80,10 +80,10 @@ TEST(Sequencer, HeldNotesLastTheirLengthAndOthersRingOut) {
     const auto shortHeld = RenderLoop(OneNoteLoop(0, 2, true), 1).samples;
     const auto longHeld = RenderLoop(OneNoteLoop(0, 8, true), 1).samples;
     // Past 2 steps plus the release the short note is silent; the long one still sounds.
-    const size_t from = 2 * step + size_t(release * kRate) + 100;
+    const size_t from = 2 * step + size_t(release * kSequencerRate) + 100;
     const size_t to = 8 * step;
-    EXPECT_LT(Rms(shortHeld, from, to), 1e-4f);
-    EXPECT_GT(Rms(longHeld, from, to), 0.1f);
+    EXPECT_LT(RmsOf(shortHeld, from, to), 1e-4f);
+    EXPECT_GT(RmsOf(longHeld, from, to), 0.1f);
     // An instrument that is not held plays its own duration whatever the note length says.
     EXPECT_EQ(RenderLoop(OneNoteLoop(0, 2, false), 1).samples,
               RenderLoop(OneNoteLoop(0, 8, false), 1).samples);
@@ -98,7 +98,7 @@ TEST(Sequencer, NotesAreTransposedFromTheRootKey) {
     const size_t from = 6300, to = 6300 * 10;
     for (size_t i = from + 1; i < to; ++i)
         crossings += s[i - 1] < 0 && s[i] >= 0;
-    EXPECT_NEAR(float(crossings) * kRate / float(to - from), 880, 5);
+    EXPECT_NEAR(float(crossings) * kSequencerRate / float(to - from), 880, 5);
 }
 
 TEST(Sequencer, SameSeedSameLoop) {

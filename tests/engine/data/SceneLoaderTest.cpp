@@ -26,7 +26,7 @@ void ExpectSameRotation(const glm::quat& a, const glm::quat& b) {
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
 }
 
-const char* kPinTemplate = R"json({"object": {
+const char* kLoaderPinTemplate = R"json({"object": {
   "name": "Pin", "id": "root",
   "transform": {"position": [9, 9, 9], "scale": [3, 3, 3]},
   "components": [{"type": "Pin", "pinLenght": 1, "stopper": "#stop"}],
@@ -151,7 +151,7 @@ TEST_F(SceneLoading, BindingArgumentsKeepTheirKind) {
 }
 
 TEST_F(SceneLoading, ReferencesResolveAcrossTheFileAndIntoInstancesBeforeAnythingWakes) {
-    content.Write("templates/pin.json", kPinTemplate);
+    content.Write("templates/pin.json", kLoaderPinTemplate);
     LoadScene("levels/Level_1.json", R"json({"objects": [{"name": "Level_1", "children": [
       {"name": "Box", "components": [{"type": "Box", "magnetAura": "#aura", "pin": "#pin1",
                                       "targets": ["#pin1/Ring", "#pin2/Ring", "#pin2/Stop"]}]},
@@ -197,7 +197,7 @@ TEST_F(SceneLoading, ReferencesResolveAcrossTheFileAndIntoInstancesBeforeAnythin
 }
 
 TEST_F(SceneLoading, AnOverrideReplacesTheReferenceTheTemplateSet) {
-    content.Write("templates/pin.json", kPinTemplate);
+    content.Write("templates/pin.json", kLoaderPinTemplate);
     LoadScene("levels/Level_2.json", R"json({"objects": [
       {"name": "Other", "id": "other"},
       {"template": "templates/pin.json", "name": "a", "fields": {"Pin.stopper": "#other"}},
@@ -208,7 +208,7 @@ TEST_F(SceneLoading, AnOverrideReplacesTheReferenceTheTemplateSet) {
 }
 
 TEST_F(SceneLoading, TemplatesNestAndKeepTheirIdsApart) {
-    content.Write("templates/pin.json", kPinTemplate);
+    content.Write("templates/pin.json", kLoaderPinTemplate);
     content.Write("templates/row.json", R"json({"object": {"name": "Row",
       "components": [{"type": "Box", "pin": "#left", "targets": ["#left/Stop", "#right/Ring"]}],
       "children": [{"template": "templates/pin.json", "name": "Left", "id": "left"},

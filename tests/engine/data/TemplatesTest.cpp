@@ -19,7 +19,7 @@ std::string Ball(float coreLenght) {
            std::to_string(coreLenght) + "}]}]}}";
 }
 
-void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
+void ExpectNearVec(const glm::vec3& a, const glm::vec3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -45,14 +45,14 @@ TEST_F(Templates, InstantiatePlacesAWokenCopyUnderTheParentAtAWorldPosition) {
     for (GameObject* g : {a, b}) {
         EXPECT_EQ(g->parent(), tray);
         EXPECT_TRUE(g->activeInHierarchy());
-        ExpectNear(g->transform().localScale(), {0.5f, 0.5f, 0.5f});
+        ExpectNearVec(g->transform().localScale(), {0.5f, 0.5f, 0.5f});
         const Box& box = *g->GetComponent<Box>();
         EXPECT_EQ(box.awakeCount, 1);
         EXPECT_FLOAT_EQ(box.awakePinLenght, 4.0f) << "references are in place when Awake runs";
         EXPECT_EQ(box.pin.Get(), g->Find("Core")->GetComponent<Pin>()) << "each copy points into itself";
     }
-    ExpectNear(a->transform().position(), {1, 2, 3});
-    ExpectNear(b->transform().position(), {4, 5, 6});
+    ExpectNearVec(a->transform().position(), {1, 2, 3});
+    ExpectNearVec(b->transform().position(), {4, 5, 6});
     EXPECT_NEAR(std::abs(glm::dot(a->transform().rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(b->transform().rotation(), turned)), 1.0f, 1e-5f);
 }

@@ -11,7 +11,7 @@ namespace {
 // With the approximate measurer every character is half an em wide: at size 10, 5 units.
 const ApproxTextMeasurer kMeasure;
 
-std::vector<std::string> Lines(std::string_view text, const TextLayoutResult& r) {
+std::vector<std::string> LinesOf(std::string_view text, const TextLayoutResult& r) {
     std::vector<std::string> out;
     for (const TextLine& l : r.lines) out.emplace_back(text.substr(l.begin, l.end - l.begin));
     return out;
@@ -42,14 +42,14 @@ TEST(TextLayout, WrapsAtSpacesCutsOverlongWordsAndKeepsNewlines) {
     };
     for (const Case& c : cases) {
         const TextLayoutResult r = LayoutText(c.text, {50, 1000}, At(10), kMeasure);
-        EXPECT_EQ(Lines(c.text, r), c.lines) << c.text;
+        EXPECT_EQ(LinesOf(c.text, r), c.lines) << c.text;
     }
 }
 
 TEST(TextLayout, CutsNeverSplitAMultiByteCharacter) {
     const std::string text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"; // five é
     const TextLayoutResult r = LayoutText(text, {10, 1000}, At(10), kMeasure);
-    EXPECT_EQ(Lines(text, r), (L{"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
+    EXPECT_EQ(LinesOf(text, r), (L{"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
 }
 
 TEST(TextLayout, WithoutWrappingALongLineOverflowsAndSaysSo) {

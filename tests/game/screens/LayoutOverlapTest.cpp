@@ -278,15 +278,6 @@ class LayoutOverlap : public ::testing::Test {
     pb::UiSystem* ui = nullptr;
 };
 
-GameObject* Child(GameObject* root, const std::string& name) {
-    if (!root) return nullptr;
-    for (const auto& c : root->children())
-        if (c->name() == name) return c.get();
-    for (const auto& c : root->children())
-        if (GameObject* g = Child(c.get(), name)) return g;
-    return nullptr;
-}
-
 TEST_F(LayoutOverlap, NoScreenLaysWidgetsOverEachOther) {
     game::MetaForm* garden = menu->MetaForm.Get();
     ASSERT_NE(garden, nullptr);

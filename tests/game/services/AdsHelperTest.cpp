@@ -13,7 +13,7 @@ using game::test::Lines;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kAdsFrame = 1.0f / 60.0f;
 
 class Ads : public game::test::AdsWorld {};
 
@@ -112,9 +112,9 @@ TEST_F(Ads, FailedLoadsAreRetriedAfterDoublingDelaysOfGameTime) {
     kit->interstitial.OnLoadFailed.Subscribe(
         [&](const std::string&, int) { failedAt.push_back(world->clock().time()); });
     for (int frame = 0; frame < 3000 && failedAt.size() < 6; ++frame)
-        world->Frame(kFrame);
+        world->Frame(kAdsFrame);
     ASSERT_EQ(failedAt.size(), 6u);
-    const double slack = 3 * 4 * kFrame; // the failure arrives with the kit's next update
+    const double slack = 3 * 4 * kAdsFrame; // the failure arrives with the kit's next update
     for (size_t i = 1; i < failedAt.size(); ++i) {
         const double wait = failedAt[i] - failedAt[i - 1];
         const double expected = std::exp2(double(i));
