@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Builds the asan preset (AddressSanitizer + UBSan over the engine, kits and game and the suites
-# of their logic: no executable, tools, GL or catalog tests) and runs those suites under it.
+# of their logic: no executable, tools, GL or catalog tests; clang, in batches of 16 files, a
+# unity build) and runs those suites under it.
 # Leak reports are kept for the project's own code. Mesa's GL driver modules are preloaded so
 # they stay loaded to the end of the process: unloaded at exit they would leave what they hold
 # unreachable and unnamed. What the drivers keep for good is left out by module only
 # (tests/sanitizers/lsan.supp). Extra arguments go to ctest.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/build.sh" asan
+# A tree configured before the preset moved to clang keeps its old compiler: it starts afresh.
+cache="$root/build/asan/CMakeCache.txt"
+if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14' "$cache"; then rm -rf "$root/build/asan"; fi
+if ! "$root/scripts/build.sh" asan; then
+  echo "The asan tree did not build. A 'redefinition' of a file-local name that the release build" >&2
+  echo "accepts means two files of one unity batch define it: rename one (docs/reliability.md)." >&2
+  exit 1
+fi
 preload=""
 for lib in /usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so; do
   [ -e "$lib" ] && preload="${preload:+$preload:}$lib"

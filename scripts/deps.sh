@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libcli11-dev libspdlog-dev libstb-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
-  libgl1-mesa-dri libegl-mesa0 libgles2 gettext python3
+  libgl1-mesa-dri libegl-mesa0 libgles2 gettext python3 clang-14
 )
 missing=()
 for p in "${packages[@]}"; do

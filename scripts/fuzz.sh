@@ -25,15 +25,27 @@ cmake --build build/fuzz -j"$(nproc 2>/dev/null || echo 2)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p build/fuzz/crashes
-for target in record tables scene; do
+# The three run side by side (each is one thread; with --runs each tries the same inputs however
+# busy the machine is), and are reported in order.
+targets=(record tables scene)
+pids=()
+for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
+  build/fuzz/fuzz_"$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="build/fuzz/crashes/$target-" "$scratch/$target" "tests/fuzz/corpus/$target" \
+    >"$scratch/$target.log" 2>&1 &
+  pids+=("$!")
+done
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
   echo "fuzz_$target: $what on tests/fuzz/corpus/$target"
-  if ! build/fuzz/fuzz_"$target" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="build/fuzz/crashes/$target-" "$scratch/$target" "tests/fuzz/corpus/$target" \
-      >"$scratch/$target.log" 2>&1; then
+  if ! wait "${pids[$i]}"; then
     tail -40 "$scratch/$target.log"
     echo "fuzz_$target found a crash; its input is in build/fuzz/crashes/" >&2
-    exit 1
+    failed=1
+    continue
   fi
   grep -E '^stat::number_of_executed_units|^Done' "$scratch/$target.log" | head -2
 done
+exit "$failed"

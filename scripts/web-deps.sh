@@ -95,12 +95,16 @@ webflags="-O3"
 
 # cmake_build <name> <source> <prefix> <cmake options...>: configure (quietly, into a log),
 # build and install one CMake project with emscripten; the install lands in the cache whole.
+# The optimisation goes into the Release type's flags only. In CMAKE_C_FLAGS it would also
+# reach the few hundred test programs SDL2's configure compiles and links, and emcc links
+# each of them at -O3 (wasm-opt, the JavaScript minifier): that took SDL2's configure from
+# under two minutes to over three, for the same answers (SDL_config.h) and the same library.
 cmake_build() {
   local name="$1" src="$2" prefix="$3"
   shift 3
   local build="$work/build-$name" staged="$work/install-$name"
   emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS="$webflags" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name-configure.log" 2>&1 ||
+    -DCMAKE_C_FLAGS_RELEASE="$webflags -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name-configure.log" 2>&1 ||
     { tail -30 "$work/$name-configure.log" >&2; exit 1; }
   cmake --build "$build" -j"$jobs" >&2
   # Installed under the scratch folder; paths written into its files already name $prefix.

@@ -47,7 +47,7 @@ cd "$root"
 # is small beside drawing it (docs/performance.md). Bullet, built with the libraries, stays -O3.
 emcmake cmake -S "$root" -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPINBLOOM_TESTS=OFF \
   -DPINBLOOM_WEB_DEPS="$deps" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >/dev/null
 jobs=${PINBLOOM_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --build "$obj" -j"$jobs" --target pinbloom
 
