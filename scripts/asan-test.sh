@@ -11,11 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # A tree configured before the preset moved to clang keeps its old compiler: it starts afresh.
 cache="$root/build/asan/CMakeCache.txt"
 if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14' "$cache"; then rm -rf "$root/build/asan"; fi
-if ! "$root/scripts/build.sh" asan; then
-  echo "The asan tree did not build. A 'redefinition' of a file-local name that the release build" >&2
-  echo "accepts means two files of one unity batch define it: rename one (docs/reliability.md)." >&2
-  exit 1
-fi
+"$root/scripts/build.sh" asan
 preload=""
 for lib in /usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so; do
   [ -e "$lib" ] && preload="${preload:+$preload:}$lib"

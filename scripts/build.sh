@@ -12,4 +12,4 @@ if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset" >/dev/null
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --build "build/$preset" -j"$jobs"
+"$root/scripts/unity-build.sh" "build/$preset" -j"$jobs"

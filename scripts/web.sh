@@ -49,7 +49,7 @@ emcmake cmake -S "$root" -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPINBLOO
   -DPINBLOOM_WEB_DEPS="$deps" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >/dev/null
 jobs=${PINBLOOM_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
-cmake --build "$obj" -j"$jobs" --target pinbloom
+"$root/scripts/unity-build.sh" "$obj" -j"$jobs" --target pinbloom
 
 rm -rf "$out" && mkdir -p "$out"
 cp "$obj/app/pinbloom.js" "$obj/app/pinbloom.wasm" "$obj/app/pinbloom.data" "$out/"

@@ -26,7 +26,7 @@ using leveltest::LevelTestWorld;
 
 namespace {
 
-std::vector<int> ShippedLevels() {
+std::vector<int> ShippedLevelNumbers() {
     std::vector<int> out;
     for (int n = 1; n <= 200; ++n)
         if (std::filesystem::exists(gametest::ContentRoot() / ("levels/Level_" + std::to_string(n) + ".json")))
@@ -94,7 +94,7 @@ TEST_P(EveryLevel, EveryControlTakesAFingertipAnywhereAroundWhatIsDrawnOfIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevels()));
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, ::testing::ValuesIn(ShippedLevelNumbers()));
 
 TEST(FingerPick, ACartTakesATapAnywhereOnItsBody) {
     LevelPlayer player(4);
