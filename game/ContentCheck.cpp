@@ -234,7 +234,7 @@ void CheckPlayable(const BallGameScene& scene, const std::string& file, std::vec
 
 /// Every level up to MaxLevels grows a flower and sits in a pack: the table has an entry for
 /// each, and a pack of n levels is n entries in a row that all say n (the level panel counts
-/// the pack's cells and its end from them).
+/// the pack's cells and its end from them); the last pack ends with the last level.
 void CheckLevelTable(const fs::path& root, int maxLevels, ContentReport& report) {
     constexpr const char* name = "data/LevelNumbersFlowers.json";
     if (maxLevels < 1 || maxLevels > kMaxLevelScenes) return; // told by CheckLevelFiles
@@ -261,6 +261,15 @@ void CheckLevelTable(const fs::path& root, int maxLevels, ContentReport& report)
                                                       first, size));
                 return;
             }
+        if (first + size - 1 > maxLevels) {
+            // The level cycle starts again after MaxLevels, so such a pack's bar would count the
+            // first levels' boards as its last cells and never close where the garden opens.
+            report.problems.push_back(fmt::format("{}: the pack from level {} is {} levels long and runs past level "
+                                                  "{}, the last before the levels begin again "
+                                                  "(LevelManager.MaxLevels in scenes/Main.json)",
+                                                  name, first, size, maxLevels));
+            return;
+        }
         first += std::max(size, 1);
     }
 }

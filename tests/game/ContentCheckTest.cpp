@@ -67,6 +67,16 @@ std::string BrokenPack() {
     return R"({"Levels": [)" + levels + "]}";
 }
 
+/// A flower table whose one pack holds every shipped level and one more.
+std::string PackPastTheLastLevel() {
+    const int size = ShippedMaxLevels() + 1;
+    std::string levels;
+    for (int n = 0; n <= size; ++n)
+        levels += std::string(n ? ", " : "") + R"({"Type": 0, "Stage": 0, "earning": 1, "StagesPucks": )" +
+                  std::to_string(size) + "}";
+    return R"({"Levels": [)" + levels + "]}";
+}
+
 struct BadContent {
     const char* what;
     const char* file;
@@ -109,6 +119,8 @@ TEST(ContentCheck, EachKindOfBadContentIsNamedByFileEntryAndField) {
          0, {"data/LevelNumbersFlowers.json", "entries reach level 1", "MaxLevels"}},
         {"a pack whose second level says another size", "data/LevelNumbersFlowers.json", nullptr, BrokenPack(), 0,
          {"data/LevelNumbersFlowers.json", "Levels[2].StagesPucks is 2", "pack from level 1"}},
+        {"a last pack that runs past the last level", "data/LevelNumbersFlowers.json", nullptr, PackPastTheLastLevel(), 0,
+         {"data/LevelNumbersFlowers.json", "pack from level 1", "runs past level", "MaxLevels"}},
         {"a flower type that does not exist", "data/LevelNumbersFlowers.json", R"("Type": 0)", R"("Type": 9)", 0,
          {"data/LevelNumbersFlowers.json", "Levels[0].Type"}},
         {"too few flower names", "data/FlowerNames.json", R"(, "Incognito")", "", 0,
