@@ -9,6 +9,8 @@
 set -euo pipefail
 dir="${1:?usage: unity-build.sh BUILD-DIR [cmake --build arguments...]}"
 shift
+# A tree built file by file is built as it always was (ninja's one-line progress on a terminal).
+grep -qiE '^CMAKE_UNITY_BUILD:[A-Z]*=(ON|1|TRUE|YES)$' "$dir/CMakeCache.txt" || exec cmake --build "$dir" "$@"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 notices=()
