@@ -1,4 +1,4 @@
-// Frame cost of the level with the most water and lava pieces (level 30), played headless by
+// Frame cost of the level with the most water and lava pieces (level 40), played headless by
 // its recorded solution through the checker's own replay: mean, 95th percentile and worst frame
 // of the whole game frame (physics with its contact and trigger events, the liquids' cohesion,
 // hazards, routines). Then the same level with 300 more water pieces poured in over the lava at
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kLevel = 30;
+constexpr int kLevel = 40;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFrames = 900;
 constexpr int kExtraWater = 300;
@@ -111,7 +111,7 @@ void Print(const char* what, const Result& r) {
 } // namespace
 
 int main() {
-    Print("level 30 as shipped", Play(0));
-    Print("level 30 with 300 more water", Play(kExtraWater));
+    Print("level 40 as shipped", Play(0));
+    Print("level 40 with 300 more water", Play(kExtraWater));
     return 0;
 }

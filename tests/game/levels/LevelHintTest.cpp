@@ -199,11 +199,11 @@ TEST_F(LevelHint, ShowsTheNextMoveOfEveryKindOfControlWhereAFingerMakesIt) {
         {"pin", 5, 1, [](pb::GameObject* g) { return g && g->GetComponent<Pin>(); }},
         {"shutter", 3, 1, [](pb::GameObject* g) { return g && g->GetComponent<Zaslon>(); }},
         {"cart", 4, 1, [](pb::GameObject* g) { return g && g->GetComponent<Vagon>(); }},
-        {"switch", 11, 0, [](pb::GameObject* g) { return g && g->GetComponent<Switch>(); }},
-        {"disc", 12, 2, [](pb::GameObject* g) { return g && g->GetComponent<CircleRotate>(); }},
-        {"gate", 14, 1, [](pb::GameObject* g) { return AtOrAbove<CircleGate>(g); }},
-        {"platform", 15, 0, [](pb::GameObject* g) { return AtOrAbove<PlatformHandle>(g); }},
-        {"magnet", 16, 0, [](pb::GameObject* g) { return g && g->GetComponent<Magnet>(); }},
+        {"switch", 20, 0, [](pb::GameObject* g) { return g && g->GetComponent<Switch>(); }},
+        {"disc", 48, 2, [](pb::GameObject* g) { return g && g->GetComponent<CircleRotate>(); }},
+        {"gate", 51, 1, [](pb::GameObject* g) { return AtOrAbove<CircleGate>(g); }},
+        {"platform", 11, 0, [](pb::GameObject* g) { return AtOrAbove<PlatformHandle>(g); }},
+        {"magnet", 14, 0, [](pb::GameObject* g) { return g && g->GetComponent<Magnet>(); }},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " on level " + std::to_string(c.level));
@@ -240,8 +240,8 @@ TEST_F(LevelHint, ShowsTheNextMoveOfEveryKindOfControlWhereAFingerMakesIt) {
 }
 
 TEST_F(LevelHint, AMoveThatMustWaitShowsWhenAndTheHintNeverMakesIt) {
-    // Level 12: the disc at 0.8 s, the floor pin 2.1 s after it.
-    ASSERT_TRUE(Load(12));
+    // Level 48: the disc at 0.8 s, the floor pin 2.1 s after it.
+    ASSERT_TRUE(Load(48));
     HintGuide* guide = HintGuide::Begin(*scene, steps);
     ASSERT_TRUE(guide);
     ASSERT_TRUE(PlayUntilShown(1));

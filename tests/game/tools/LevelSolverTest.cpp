@@ -271,7 +271,7 @@ TEST(LevelSolver, TheShippedLevelsOfferTheMovesTheirIdeasNeed) {
     const struct {
         int level;
         const char* kind;
-    } cases[] = {{3, "hold"}, {8, "timed tap"}, {7, "two fingers"}, {14, "gate half"}};
+    } cases[] = {{3, "hold"}, {8, "timed tap"}, {7, "two fingers"}, {51, "gate half"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         const game::BallGameScene* scene = game::LoadLevelForPlay(*g.world, c.level, frame);

@@ -345,9 +345,9 @@ TEST_P(FirstLevelOfAControl, ShowsTheHandAtThatControlWhileTheSolutionPlaysAndSt
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, FirstLevelOfAControl,
-                         ::testing::Values(FirstLevel{3, "shutter"}, FirstLevel{4, "cart"}, FirstLevel{11, "switch"},
-                                           FirstLevel{12, "disc"}, FirstLevel{14, "gate"}, FirstLevel{15, "platform"},
-                                           FirstLevel{16, "magnet"}));
+                         ::testing::Values(FirstLevel{3, "shutter"}, FirstLevel{4, "cart"}, FirstLevel{11, "platform"},
+                                           FirstLevel{14, "magnet"}, FirstLevel{20, "switch"}, FirstLevel{48, "disc"},
+                                           FirstLevel{51, "gate"}));
 
 TEST_P(FirstLevelOfAHazard, SaysWhatItDoesBeforePlayAndClearsTheBoardSoonAfter) {
     leveltest::LevelPlayer player(GetParam());
@@ -368,7 +368,7 @@ TEST_P(FirstLevelOfAHazard, SaysWhatItDoesBeforePlayAndClearsTheBoardSoonAfter) 
     EXPECT_TRUE(gone) << "still on the board at the end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hazards, FirstLevelOfAHazard, ::testing::Values(6, 13, 21, 22, 23, 24, 25, 26, 27, 28, 29));
+INSTANTIATE_TEST_SUITE_P(Hazards, FirstLevelOfAHazard, ::testing::Values(6, 12, 17, 23, 26, 29, 33, 38, 41, 45, 55));
 
 namespace {
 
